@@ -1,0 +1,69 @@
+#include "common/text.h"
+
+#include <string.h>
+#include <strings.h>
+
+namespace qv {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One strtok step over `*cursor`: skips "=", returns the token and leaves
+// the cursor behind the "=" that ended it (which is overwritten with NUL).
+char *next_token(char **cursor) {
+  char *p = *cursor;
+  while (*p == '=') p++;
+  if (*p == '\0') {
+    *cursor = p;
+    return nullptr;
+  }
+  char *start = p;
+  while (*p && *p != '=') p++;
+  if (*p == '=') *p++ = '\0';
+  *cursor = p;
+  return start;
+}
+
+}  // namespace
+
+int32_t atoi32(const char *text) {
+  const char *p = text;
+  while (is_blank(*p)) p++;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    value = value * 10 + (*p - '0');
+    if (value > INT64_C(2147483648)) value = INT64_C(2147483648);
+  }
+  if (negative) return value >= INT64_C(2147483648) ? INT32_MIN : static_cast<int32_t>(-value);
+  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+bool is_decimal(const char *text) {
+  const char *p = text;
+  if (*p == '+' || *p == '-') p++;
+  if (*p == '\0') return false;
+  for (; *p; p++)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+bool iequals(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+
+KeyValue split_kv(char *word) {
+  char *cursor = word;
+  KeyValue kv{};
+  kv.key = next_token(&cursor);
+  if (kv.key) kv.value = next_token(&cursor);
+  return kv;
+}
+
+void copy_field(char *dst, unsigned size, const char *src) {
+  size_t n = strnlen(src, size - 1);
+  memcpy(dst, src, n);
+  memset(dst + n, 0, size - n);
+}
+
+}  // namespace qv

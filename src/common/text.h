@@ -1,0 +1,34 @@
+// Small text helpers shared by the handlers.
+#pragma once
+
+#include <stdint.h>
+
+namespace qv {
+
+// Reads a decimal number the way atoi does (leading blanks, an optional sign,
+// digits up to the first other character, no digits giving 0), with a
+// defined result on every C library: values beyond the 32-bit range
+// saturate, as on the 32-bit gateway.
+int32_t atoi32(const char *text);
+
+// True when `text` is a whole decimal number: an optional sign and one or
+// more digits, nothing else.
+bool is_decimal(const char *text);
+
+// Case-insensitive equality of two NUL-terminated texts (ASCII).
+bool iequals(const char *a, const char *b);
+
+// Splits a parameter word `key=value` in place the way strtok with the
+// delimiter "=" does: leading "=" are skipped, a run of "=" separates the
+// two tokens, and anything from a further "=" on is dropped. Either result
+// is null when the word has no such token.
+struct KeyValue {
+  char *key;
+  char *value;
+};
+KeyValue split_kv(char *word);
+
+// Copies at most size-1 bytes of `src` into `dst` and NUL-fills the rest.
+void copy_field(char *dst, unsigned size, const char *src);
+
+}  // namespace qv

@@ -1,0 +1,3 @@
+#include "main/handlers.h"
+
+qv::End sys_Eth_Main(int, char **) { return qv::End::with(0); }

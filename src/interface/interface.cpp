@@ -1,0 +1,3 @@
+#include "main/handlers.h"
+
+qv::End sys_Interface_Main(int, char **) { return qv::End::with(0); }

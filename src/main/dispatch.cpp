@@ -1,0 +1,62 @@
+#include <stdio.h>
+#include <string.h>
+
+#include "main/handlers.h"
+
+namespace {
+
+struct Subcommand {
+  const char *word;
+  qv::End (*handler)(int, char **);
+  const char *failure;  // printed when the handler's status is non-zero
+};
+
+// Searched in this order: a leading part of a word (even the empty text)
+// selects the first word it begins, so "" and "l" select led.
+constexpr Subcommand kSubcommands[] = {
+    {"led", sys_LED_Main, "Invalid command "},
+    {"cpu", sys_Processor_Main, "Invalid command "},
+    {"eth", sys_Eth_Main, "Invalid Command "},
+    {"interface", sys_Interface_Main, "Invalid command "},
+};
+
+// The parent sees only the low 8 bits of the exit status; a failure whose
+// low byte is zero (256, say) must not read as success.
+int exit_status(int status) { return (status != 0 && (status & 0xff) == 0) ? 1 : status; }
+
+}  // namespace
+
+void print_MainHelpString() {
+  puts("Configure system services attributes.");
+  puts("Usage: quorvel [eth] [options]");
+  puts("Usage: quorvel [led] [options]");
+  puts("Usage: quorvel [cpu] [options]");
+  puts("Usage: quorvel [interface] [options]");
+  puts("HELP :\n"
+       "quorvel eth -<option> <param1> <param2> \tFor eth interface specific configurations\n"
+       "quorvel led -<option> <param1> <param2> \tFor LED specific configurations\n"
+       "quorvel cpu -<option> <param1> <param2> \tFor CPU specific configurations\n"
+       "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
+       "interfaces ");
+}
+
+namespace qv {
+
+int run(int argc, char **argv) {
+  if (argc < 2 || argv[1] == nullptr) {
+    print_MainHelpString();
+    return exit_status(-1);
+  }
+  size_t n = strlen(argv[1]);
+  for (const Subcommand &sub : kSubcommands) {
+    if (strncmp(argv[1], sub.word, n) != 0) continue;
+    End end = sub.handler(argc, argv);
+    if (end.kind == End::Exit || end.status == 0) return 0;
+    puts(sub.failure);
+    return exit_status(end.status);
+  }
+  puts("Invalid option !! ");
+  return 0;
+}
+
+}  // namespace qv

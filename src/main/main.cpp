@@ -1,0 +1,3 @@
+#include "main/handlers.h"
+
+int main(int argc, char **argv) { return qv::run(argc, argv); }

@@ -1,0 +1,58 @@
+// Black-box golden cases: each case runs the built quorvel binary (natively
+// or under the target emulator) against the simulated gateway in a fresh
+// directory and compares standard output, standard error, the exit status
+// and the calls that the simulated platform journaled.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace golden {
+
+// A file created in the case's directory before the run.
+struct File {
+  std::string name;     // relative to the case directory
+  std::string content;  // exact bytes
+  unsigned mode = 0644;
+};
+
+// Marks a /proc fixture as absent: the run sees no such file.
+inline const std::string kMissing = "\x01<missing>\x01";
+
+// One run of the tool. In every text field, "{dir}" stands for the case's
+// directory (an absolute path without a trailing slash).
+struct Case {
+  std::string name;               // unique within its table, [A-Za-z0-9_]
+  std::vector<std::string> args;  // the words after the program name
+  std::string out;                // exact standard output
+  int status = 0;                 // exit status as the parent sees it (0..255)
+  std::vector<std::string> calls; // exact journal lines, in order (empty: no call)
+  std::string err;                // exact standard error
+  std::vector<std::pair<std::string, std::string>> env;  // simulator settings
+  std::optional<std::string> cpuinfo;  // contents seen at /proc/cpuinfo
+  std::optional<std::string> netdev;   // contents seen at /proc/net/dev
+  std::vector<File> files;             // fixture files
+  std::vector<std::vector<std::string>> setup;  // runs before the case; their
+                                                // output is not checked and the
+                                                // journal is emptied after them
+  bool unprivileged = false;  // run as an unprivileged user (file permissions)
+};
+
+// Runs one case and reports every difference through gtest.
+void run_case(const Case &c);
+
+std::string case_name(const testing::TestParamInfo<Case> &info);
+
+class GoldenTest : public testing::TestWithParam<Case> {};
+
+}  // namespace golden
+
+// Registers a table of cases: GOLDEN_CASES(Led, {...}, {...}, ...);
+#define GOLDEN_CASES(group, ...)                                                    \
+  INSTANTIATE_TEST_SUITE_P(group, golden::GoldenTest,                               \
+                           testing::ValuesIn(std::vector<golden::Case>{__VA_ARGS__}), \
+                           golden::case_name)

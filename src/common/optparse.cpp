@@ -42,9 +42,8 @@ void OptParser::exchange(char **argv) {
   last_nonopt_ = optind;
 }
 
-int OptParser::long_option(int argc, char **argv, const char *optstring,
-                           const LongOption *longopts, int *longind, bool print_errors,
-                           const char *prefix) {
+int OptParser::long_option(int argc, char **argv, const char *optstring, const LongOption *longopts,
+                           int *longind, bool print_errors, const char *prefix) {
   char *nameend = nextchar_;
   while (*nameend && *nameend != '=') nameend++;
   size_t namelen = nameend - nextchar_;
@@ -97,7 +96,8 @@ int OptParser::long_option(int argc, char **argv, const char *optstring,
   }
 
   if (!found) {
-    if (print_errors) fprintf(stderr, "%s: unrecognized option '%s%s'\n", argv[0], prefix, nextchar_);
+    if (print_errors)
+      fprintf(stderr, "%s: unrecognized option '%s%s'\n", argv[0], prefix, nextchar_);
     nextchar_ = nullptr;
     optind++;
     optopt = 0;
@@ -263,8 +263,8 @@ int OptParser::getopt(int argc, char **argv, const char *optstring) {
   return scan(argc, argv, optstring, nullptr, nullptr);
 }
 
-int OptParser::getopt_long(int argc, char **argv, const char *optstring,
-                           const LongOption *longopts, int *longind) {
+int OptParser::getopt_long(int argc, char **argv, const char *optstring, const LongOption *longopts,
+                           int *longind) {
   return scan(argc, argv, optstring, longopts, longind);
 }
 

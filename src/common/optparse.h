@@ -33,8 +33,7 @@ class OptParser {
  private:
   enum Ordering : unsigned char { RequireOrder, Permute, ReturnInOrder };
 
-  int scan(int argc, char **argv, const char *optstring, const LongOption *longopts,
-           int *longind);
+  int scan(int argc, char **argv, const char *optstring, const LongOption *longopts, int *longind);
   int long_option(int argc, char **argv, const char *optstring, const LongOption *longopts,
                   int *longind, bool print_errors, const char *prefix);
   void exchange(char **argv);

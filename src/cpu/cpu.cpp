@@ -1,3 +1,145 @@
-#include "main/handlers.h"
+// The cpu subcommand: loads and unloads the processor statistics service and
+// prints the event counters of one processor.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
-qv::End sys_Processor_Main(int, char **) { return qv::End::with(0); }
+#include "common/optparse.h"
+#include "common/text.h"
+#include "main/handlers.h"
+#include "platform/sysfapi.h"
+
+namespace {
+
+constexpr const char *kCpuInfo = "/proc/cpuinfo";
+constexpr const char *kStars =
+    "**********************************************************************************";
+static_assert(__builtin_strlen(kStars) == 82);
+
+// Event names in the order of their mask bits: the name at index k selects
+// bit 1 << k, whose counter lies at offset 8 * k of ProcessorStat. The first
+// name is spelt the way the service has always spelt it.
+constexpr const char *kEvents[] = {
+    "Intructions",    "ICacheMissStallCycles", "DCacheMissStallCycles",
+    "ITLBMissCycles", "DTLBMissCycles",        "CPUCycles",
+};
+constexpr uint32_t kAllEvents = (1u << (sizeof kEvents / sizeof kEvents[0])) - 1;
+
+constexpr qv::LongOption kLongOptions[] = {
+    {"cpu_init", qv::no_argument, nullptr, 'i'},
+    {"cpu_uninit", qv::no_argument, nullptr, 'u'},
+    {"cpu_get", qv::no_argument, nullptr, 'g'},
+    {nullptr, 0, nullptr, 0},
+};
+
+void processor_cli_print_usage() {
+  puts("Usage: quorvel cpu --<option> <param1> <param2>");
+  puts(kStars);
+  puts("\tUsage:");
+  puts("\t\t-I 1 \tInitialize the processor stat module");
+  puts("\t\t-G\t\tShows processor counter values for below Event Names:");
+  puts("\t\tIntructions");
+  puts("\t\tDCacheMissStallCycles");
+  puts("\t\tITLBMissCycles");
+  puts("\t\tDTLBMissCycles");
+  puts("\t\tCPUCycles");
+  puts("\t Usage:");
+  puts("\t\t quorvel cpu -G <processor number> <Event Name>");
+  puts("\t Example :");
+  puts("\t\t quorvel cpu -G 1 CPUCycles ");
+  puts(kStars);
+}
+
+// Counts the pieces of /proc/cpuinfo that mention "processor". Lines are
+// read in pieces of at most 511 characters and each piece counts on its own.
+int32_t count_processors() {
+  FILE *file = fopen(kCpuInfo, "r");
+  if (file == nullptr) {
+    const char *reason = strerror(errno);
+    printf("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
+    return 0;
+  }
+  char piece[512];
+  int32_t count = 0;
+  while (fgets(piece, sizeof piece, file) != nullptr)
+    if (strstr(piece, "processor") != nullptr) count++;
+  fclose(file);
+  return count;
+}
+
+uint32_t event_mask(const char *name) {
+  if (name == nullptr) return kAllEvents;
+  for (uint32_t k = 0; k < sizeof kEvents / sizeof kEvents[0]; k++)
+    if (strcmp(name, kEvents[k]) == 0) return 1u << k;
+  return 0;
+}
+
+// quorvel cpu -G [<processor number> [<event name>]]: the two parameters are
+// the words at positions 3 and 4, wherever the option stood.
+qv::End query(int argc, char **argv) {
+  ProcessorStat stat;
+  memset(&stat, 0, sizeof stat);
+  const char *event = nullptr;
+  if (argc > 3) {
+    stat.processorNumber = qv::atoi32(argv[3]);
+    if (count_processors() < stat.processorNumber) {
+      puts("Please select valid Processor number");
+      return qv::End::with(0);
+    }
+    if (argc > 4) event = argv[4];
+  } else {
+    stat.processorNumber = 1;
+  }
+  stat.eventMask = event_mask(event);
+
+  int32_t result = fapi_processorstat_get(&stat);
+  if (result != 0) {
+    printf("fapi get failed for processor stats!");
+    return qv::End::with(result);
+  }
+  printf("Intructions: %llu \n", static_cast<unsigned long long>(stat.instructions));
+  printf("DCacheMissStallCycles: %llu \n",
+         static_cast<unsigned long long>(stat.dcacheMissStallCycles));
+  printf("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
+  printf("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
+  printf("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
+  return qv::End::with(0);
+}
+
+}  // namespace
+
+qv::End sys_Processor_Main(int argc, char **argv) {
+  if (argc == 2) {
+    puts("Incomplete Command");
+    processor_cli_print_usage();
+    return qv::End::with(0);
+  }
+
+  // Only the first option counts; the parser's own diagnostics stay on.
+  qv::OptParser parser;
+  switch (parser.getopt_long(argc, argv, "I:U:G", kLongOptions, nullptr)) {
+    case -1:
+      return qv::End::with(0);
+    case 'I':
+    case 'i': {
+      int32_t result = fapi_processorstat_init();
+      puts(result == 0 ? "Sucessfully load modules for processor stats!!"
+                       : "Failed to load modules for processor stats!!");
+      return qv::End::with(result);
+    }
+    case 'U':
+    case 'u': {
+      int32_t result = fapi_processorstat_uninit();
+      puts(result == 0 ? "Sucessfully unload modules for processor stats!!"
+                       : "Failed to unload modules for processor stats!!");
+      return qv::End::with(result);
+    }
+    case 'G':
+    case 'g':
+      return query(argc, argv);
+    default:  // unknown option, or -I/-U without its value
+      processor_cli_print_usage();
+      return qv::End::with(0);
+  }
+}

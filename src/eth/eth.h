@@ -65,6 +65,7 @@ End cmd_ppa_init(Run &);
 End cmd_ppa_uninit(Run &);
 End cmd_ppa_enable(Run &);
 int32_t IsIntfDefined(const char *name);
+void set_system_defaults(PPAInitConfig &init);  // start-up values, also of -F
 void help_intfadd();
 void help_intfrem();
 void help_ppainit();

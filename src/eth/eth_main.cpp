@@ -1,3 +1,191 @@
+// The eth subcommand's front end: chooses the short or the long syntax from
+// the option word, parses the option and hands the Run to the command of its
+// letter. Everything that knows about the options comes from kOptions.
+#include <stdio.h>
+#include <string.h>
+
+#include <array>
+
+#include "eth/eth.h"
 #include "main/handlers.h"
 
-qv::End sys_Eth_Main(int, char **) { return qv::End::with(0); }
+namespace qv::eth {
+
+namespace {
+
+struct Option {
+  char letter;              // short option, and the value the long parser delivers
+  const char *long_name;    // --long_name
+  ArgRequirement long_arg;  // the short syntax requires an argument for every letter
+  void (*help)();           // the option's own help screen
+  bool long_help;           // a lone long option word containing long_name shows `help`
+  Command run;
+};
+
+constexpr Option kOptions[] = {
+    {'A', "sys_init", no_argument, help_sysinit, false, cmd_sys_init},
+    {'U', "sys_uninit", no_argument, help_sysuninit, false, cmd_sys_uninit},
+    {'D', "sys_set", required_argument, help_sysset, true, cmd_sys_set},
+    {'I', "sys_get", no_argument, help_sysget, false, cmd_sys_get},
+    {'R', "ppa_add", required_argument, help_intfadd, true, cmd_ppa_add},
+    {'G', "ppa_del", required_argument, help_intfrem, true, cmd_ppa_del},
+    {'S', "ppa_init", no_argument, help_ppainit, false, cmd_ppa_init},
+    {'P', "ppa_uninit", no_argument, help_ppauninit, false, cmd_ppa_uninit},
+    {'T', "ppa_enable", required_argument, help_setlanwan, true, cmd_ppa_enable},
+    {'J', "rmon_get", required_argument, help_rmonstats, true, cmd_rmon_get},
+    {'L', "set_portstatus", required_argument, help_setstatus, true, cmd_set_portstatus},
+    {'N', "set_rate", required_argument, help_setbirate, true, cmd_set_rate},
+    {'O', "set_duplex", required_argument, help_setduplex, true, cmd_set_duplex},
+    {'X', "get_portstatus", required_argument, help_getstatus, true, cmd_get_portstatus},
+    {'Y', "get_rate", required_argument, help_getbirate, true, cmd_get_rate},
+    {'Z', "get_duplex", required_argument, help_getduplex, true, cmd_get_duplex},
+    {'B', "get_portid", required_argument, help_getportid, true, cmd_get_portid},
+    {'E', "get_linkstatus", required_argument, help_getlinkstatus, true, cmd_get_linkstatus},
+    {'H', "set_linkstatus", required_argument, help_setlinkstatus, true, cmd_set_linkstatus},
+    {'M', "port_mirror", required_argument, help_setportmirror, false, cmd_port_mirror},
+    {'F', "ppa_cfg", required_argument, help_ppa_add_cfg_file, false, cmd_ppa_cfg},
+};
+constexpr unsigned kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// Kept verbatim, not built from kOptions: the long-syntax letters lack F and H's colon.
+constexpr const char kShortOptions[] = "A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H:F:";
+constexpr const char kLongOptionLetters[] = "A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H";
+
+// The lone long option word is searched for get_portid before the others.
+constexpr char kLongHelpFirst = 'B';
+
+constexpr bool short_letter_takes_argument(char letter) {
+  for (const char *p = kShortOptions; *p; p++)
+    if (*p == letter) return p[1] == ':';
+  return false;
+}
+
+constexpr bool every_letter_in_short_options() {
+  for (const Option &o : kOptions)
+    if (!short_letter_takes_argument(o.letter)) return false;
+  return true;
+}
+static_assert(every_letter_in_short_options(), "every option letter takes an argument");
+
+constexpr std::array<LongOption, kOptionCount + 1> make_long_options() {
+  std::array<LongOption, kOptionCount + 1> table{};
+  for (unsigned i = 0; i < kOptionCount; i++)
+    table[i] = {kOptions[i].long_name, kOptions[i].long_arg, nullptr, kOptions[i].letter};
+  table[kOptionCount] = {nullptr, 0, nullptr, 0};
+  return table;
+}
+constexpr auto kLongOptions = make_long_options();
+
+const Option *by_letter(int letter) {
+  for (const Option &o : kOptions)
+    if (o.letter == letter) return &o;
+  return nullptr;
+}
+
+// Three words, short syntax: the option word is exactly "-" and a letter.
+const Option *short_help(const char *word) {
+  if (word == nullptr || word[0] != '-' || word[1] == '\0' || word[2] != '\0') return nullptr;
+  return by_letter(word[1]);
+}
+
+// Three words, long syntax: the option word contains a long name anywhere.
+const Option *long_help(const char *word) {
+  if (word == nullptr) return nullptr;
+  const Option *first = by_letter(kLongHelpFirst);
+  if (strstr(word, first->long_name)) return first;
+  for (const Option &o : kOptions)
+    if (o.long_help && &o != first && strstr(word, o.long_name)) return &o;
+  return nullptr;
+}
+
+End run_short(Run &r) {
+  r.status = 0;
+  for (;;) {
+    int c = r.opt.getopt(r.argc, r.argv, kShortOptions);
+    if (c == -1) return End::with(r.status);
+    if (r.word(3) == nullptr) {
+      if (const Option *o = short_help(r.word(2))) {
+        o->help();
+        return End::exit0();
+      }
+      puts("Invalid option entered!!");
+    }
+    const Option *o = by_letter(c);
+    if (o == nullptr) {
+      puts("Invalid option passed!");
+      puts("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
+      continue;
+    }
+    End end = o->run(r);
+    if (end.kind != End::Next) return end;
+  }
+}
+
+End run_long(Run &r) {
+  int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, kLongOptions.data(), nullptr);
+  if (c == -1) return End::with(0);
+  if (r.word(3) == nullptr) {
+    if (const Option *o = long_help(r.word(2))) {
+      o->help();
+      return End::exit0();
+    }
+  }
+  const Option *o = by_letter(c);
+  if (o == nullptr) {
+    help_usage();
+    return End::with(0);
+  }
+  End end = o->run(r);
+  // Long-syntax commands return; one that asks to go on ends with the
+  // handler status all the same.
+  return end.kind == End::Next ? End::with(r.status) : end;
+}
+
+constexpr const char *kSummary[] = {
+    "\nPlease enter any of these options for the complete Usage:",
+    "Ex: quorvel eth -A",
+    "\t--sys_init | -A : Load modules \t",
+    "\t--sys_uninit | -U : Unload modules\t",
+    "\t--sys_set | -D : Set sysCfg Storage\t",
+    "\t--sys_get | -I : Read SysCfg Storage\t",
+    "\t--ppa_add | -R : Add Interface to PPA\t",
+    "\t--ppa_del | -G : remove intf from ppa\t",
+    "\t--ppa_init | -S : PPA Initialization\t",
+    "\t--ppa_uninit | -P : PPA Uninitilization\t",
+    "\t--ppa_enable | -T : enable lan or wan\t",
+    "\t--rmon_get | -J : RMON Stats\t ",
+    "\t--get_linkstatus | -E : Get Link Status\t",
+    "\t--set_linkstatus | -H : set Link Status\t",
+    "\t--get_portstatus | -X : Get Port Status\t",
+    "\t--set_portstatus | -L : set Port Status\t",
+    "\t--get_rate | -Y : get Bitrate\t",
+    "\t--set_rate | -N : set Bitrate\t",
+    "\t--get_duplex | -Z : get Duplex Mode\t",
+    "\t--set_duplex | -O : set Duplex Mode\t",
+    "\t--get_portid | -B : get switch Port Id\t ",
+    "\t--port_mirror | -M : Configure Port Mirror:\t ",
+    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *",
+};
+
+}  // namespace
+
+void help_usage() {
+  for (const char *line : kSummary) puts(line);
+}
+
+}  // namespace qv::eth
+
+qv::End sys_Eth_Main(int argc, char **argv) {
+  using namespace qv::eth;
+  const char *option = argc > 2 ? argv[2] : nullptr;
+  if (option == nullptr || !strcmp(option, "-h") || !strcmp(option, "--help")) {
+    help_usage();
+    return qv::End::exit0();
+  }
+  // Value-initialised: the records start cleared, once for the invocation.
+  Run r{.argc = argc,
+        .argv = argv,
+        .syntax = strstr(option, "--") ? Syntax::Long : Syntax::Short,
+        .opt = {}};
+  return r.is_long() ? run_long(r) : run_short(r);
+}

@@ -1,8 +1,100 @@
+// Port mirroring (-M, --port_mirror): copies the traffic of one interface
+// to another, or stops doing so.
+#include <stdio.h>
+
+#include "common/text.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
 
-End cmd_port_mirror(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-void help_setportmirror() {}
+namespace {
+
+// The value of the long-syntax word at `i`; null when the word is missing
+// or has no value. The key is never looked at.
+const char *value_at(Run &r, int i) {
+  char *word = r.word(i);
+  return word ? split_kv(word).value : nullptr;
+}
+
+// The state word of the short syntax: "ENABLE" and "DISABLE" in any case
+// mean what they say, anything else is a number.
+int32_t short_state(const char *word) {
+  if (iequals(word, "ENABLE")) return 1;
+  if (iequals(word, "DISABLE")) return 0;
+  return atoi32(word);
+}
+
+int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_long) {
+  printf(enable ? "interface to be mirrored = %s\n" : "DS interface=%s\n", capture);
+  printf("Mirror interface=%s\n", mirror_if);
+  int32_t s = enable ? fapi_EnablePortMirror(capture, mirror_if)
+                     : fapi_DisablePortMirror(capture, mirror_if);
+  if (s != 0)
+    puts("Port Mirror Config Failed");
+  else if (enable)
+    puts(is_long ? "Port Mirror Configuration success!!" : "Port Mirror Configuration success");
+  else
+    puts(is_long ? "Disable Port Mirror success!!" : "Disable Port Mirror success");
+  return s;
+}
+
+}  // namespace
+
+End cmd_port_mirror(Run &r) {
+  puts("Usage:");
+  puts("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
+  if (r.is_long()) {
+    const char *capture = value_at(r, 3);
+    if (capture == nullptr) {
+      puts("Please enter the LAN Interface");
+      return End::exit0();
+    }
+    const char *mirror_if = value_at(r, 4);
+    if (mirror_if == nullptr) {
+      puts("Please enter the Mirror Interface");
+      return End::exit0();
+    }
+    const char *state = value_at(r, 5);
+    if (state == nullptr) {
+      puts("Please enter the Mirror State");
+      return End::exit0();
+    }
+    return End::with(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
+  }
+  int first = r.arg_index();
+  const char *capture = r.word(first);
+  const char *mirror_if = r.word(first + 1);
+  if (mirror_if == nullptr) {
+    puts("Please enter the Mirror Interface");
+    return End::exit0();
+  }
+  const char *state = r.word(first + 2);
+  if (state == nullptr) {
+    puts("Please enter the Mirror State");
+    return End::exit0();
+  }
+  r.leave_parser_at(first + 2);
+  int32_t n = short_state(state);
+  if (n == 1 || n == 0) r.status = mirror(capture, mirror_if, n == 1, false);
+  return End::next();
+}
+
+void help_setportmirror() {
+  static constexpr const char *kLines[] = {
+      "Usage:",
+      "quorvel eth --port_mirror captureintf=<interface name>",
+      "mirrorintf=<interface name> status=<ENABLE/DISABLE>",
+      "Ex:",
+      "To Enable - quorvel eth --port_mirror captureintf=eth1.951",
+      "mirrorintf=eth0_1 status=ENABLE",
+      " Or",
+      "Usage:",
+      "quorvel eth -M <capture intf name> <mirror intf name>",
+      "<1(enable)/0(disable)>",
+      "Ex:",
+      "To Enable - quorvel eth -M eth1.951 eth0_1 1",
+  };
+  print_option_screen("-M:Configure Port Mirror:", kLines, false);
+}
 
 }  // namespace qv::eth

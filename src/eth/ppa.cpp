@@ -1,17 +1,277 @@
+// Packet acceleration: start and stop it, switch its LAN and WAN sides, add
+// interfaces to it and remove them. Adding and removing first look the
+// interface up in /proc/net/dev.
+#include <stdio.h>
+#include <string.h>
+
+#include "common/text.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
 
-End cmd_ppa_add(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_ppa_del(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_ppa_init(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_ppa_uninit(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_ppa_enable(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-void help_intfadd() {}
-void help_intfrem() {}
-void help_ppainit() {}
-void help_ppauninit() {}
-void help_setlanwan() {}
-int32_t IsIntfDefined(const char *) { return -1; }
+namespace {
+
+// The longest name a PPAInterface field holds (16 bytes with the NUL); no
+// Linux interface name is longer.
+constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
+
+// "WAN" or "LAN" in any case; WAN is tested first. False for any other word.
+bool parse_hook(const char *word, uint8_t *hook) {
+  if (iequals(word, "WAN")) {
+    *hook = PPA_HOOK_WAN;
+    return true;
+  }
+  if (iequals(word, "LAN")) {
+    *hook = PPA_HOOK_LAN;
+    return true;
+  }
+  return false;
+}
+
+// "ENABLE" or "DISABLE" in any case.
+bool parse_switch(const char *word, int32_t *value) {
+  if (iequals(word, "ENABLE")) {
+    *value = 1;
+    return true;
+  }
+  if (iequals(word, "DISABLE")) {
+    *value = 0;
+    return true;
+  }
+  return false;
+}
+
+// The value of a long-syntax parameter word (key ignored), or null when the
+// word is absent or has no value.
+const char *param_value(Run &r, int i) {
+  char *word = r.word(i);
+  return word ? split_kv(word).value : nullptr;
+}
+
+// Adding and removing differ only in the operation and its two result lines.
+struct IntfCommand {
+  int32_t (*op)(PPAInterface *);
+  const char *done;    // printf, ifName
+  const char *failed;  // printf, ifName
+};
+
+constexpr IntfCommand kAdd = {fapi_sys_if_attach, "Interface %s add to PPA successfully..\n",
+                              "Interface %s add to PPA failed\n"};
+constexpr IntfCommand kDel = {fapi_sys_if_detach, "Interface %s deleted successfully\n",
+                              "Interface %s delet failed\n"};
+
+// The checks after the name: the hook word, then the name itself, then the
+// platform call. `name` is the full word; r.intf.ifName already holds it.
+End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
+                     const char *missing) {
+  if (!hook_word) {
+    puts(missing);
+    return End::exit0();
+  }
+  if (!parse_hook(hook_word, &r.intf.hook)) {
+    puts("Please enter a valid Interface");
+    return End::exit0();
+  }
+  // A name too long for ifName cannot be an interface of this system.
+  if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0) {
+    puts("Invalid Interface entered!");
+    return End::exit0();
+  }
+  int32_t result = cmd.op(&r.intf);
+  printf(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
+  if (r.is_long()) return End::with(result);
+  if (result != 0) r.status = result;
+  return End::next();
+}
+
+End intf_command(Run &r, const IntfCommand &cmd) {
+  if (r.is_long()) {
+    // --ppa_add interface=<name> hook=<LAN/WAN>: only the values count.
+    const char *name = param_value(r, 3);
+    if (!name) {
+      puts("Please pass the required parameters");
+      return End::exit0();
+    }
+    copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
+    return attach_or_detach(r, cmd, name, param_value(r, 4), "Please pass the required parameters");
+  }
+  // -R <name> <hook>: the name is the argument's word (the option word
+  // itself when glued to the letter), the hook the word after it. Nothing
+  // of an earlier option of the same run may remain in the record.
+  memset(&r.intf, 0, sizeof r.intf);
+  const char *name = r.word(r.arg_index());
+  copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
+  return attach_or_detach(r, cmd, name, r.word(r.opt.optind),
+                          "Please pass the required parameters!");
+}
+
+}  // namespace
+
+void set_system_defaults(PPAInitConfig &init) {
+  memset(&init, 0, sizeof init);
+  init.param[0] = 10;
+  for (int i = 1; i < 6; i++) init.param[i] = -1;
+}
+
+End cmd_ppa_add(Run &r) { return intf_command(r, kAdd); }
+End cmd_ppa_del(Run &r) { return intf_command(r, kDel); }
+
+End cmd_ppa_init(Run &r) {
+  if (!r.is_long() && atoi32(r.opt.optarg) != 1) return End::next();
+  puts("system defaults ");
+  set_system_defaults(r.init);
+  int32_t result = fapi_sys_ppa_init(&r.init);
+  if (r.is_long()) {
+    puts(result == 0 ? "PPA INIT SUCCESS.." : "PPA init failed..");
+    return End::with(result);
+  }
+  r.status = result;
+  puts(result == 0 ? "PPA INIT SUCCESS" : "PPA init failed");
+  return End::next();
+}
+
+End cmd_ppa_uninit(Run &r) {
+  if (r.is_long()) {
+    int32_t result = fapi_sys_ppa_uninit();
+    puts(result == 0 ? "PPA EXIT SUCCESS.." : "PPA EXIT failed..");
+    return End::with(result);
+  }
+  int32_t n = atoi32(r.opt.optarg);
+  if (n == 1) {
+    r.status = fapi_sys_ppa_uninit();
+    puts(r.status == 0 ? "PPA EXIT SUCCESS" : "PPA EXIT failed");
+  }
+  if (n == 0) puts("Nothing to be done");
+  return End::next();
+}
+
+End cmd_ppa_enable(Run &r) {
+  PPAEnableFlags flags{};
+  if (r.is_long()) {
+    const char *lan = param_value(r, 3);
+    if (!lan) {
+      puts("Please enter the LAN state");
+      return End::exit0();
+    }
+    if (!parse_switch(lan, &flags.enable_lan)) {
+      puts("Invalid option");
+      return End::exit0();
+    }
+    const char *wan = param_value(r, 4);
+    if (!wan) {
+      puts("Please enter the WAN state");
+      return End::exit0();
+    }
+    if (!parse_switch(wan, &flags.enable_wan)) {
+      puts("Invalid option");
+      return End::exit0();
+    }
+  } else {
+    // -T <lan> <wan>: numbers as given, not validated.
+    const char *wan = r.word(r.opt.optind);
+    if (!wan) {
+      puts("Please enter the WAN state");
+      return End::exit0();
+    }
+    flags.enable_lan = atoi32(r.word(r.arg_index()));
+    flags.enable_wan = atoi32(wan);
+  }
+  printf("enable_lan=%d, enable_wan=%d\n", static_cast<int>(flags.enable_lan),
+         static_cast<int>(flags.enable_wan));
+  int32_t result = fapi_sys_ppa_enable(&flags);
+  if (r.is_long()) {
+    puts(result == 0 ? "PPA Control commad executed successfully.." : "PPA Control command failed");
+    return End::with(result);
+  }
+  r.status = result;
+  puts(result == 0 ? "PPA Control commad executed successfully" : "PPA Control command failed");
+  return End::next();
+}
+
+int32_t IsIntfDefined(const char *name) {
+  FILE *f = fopen("/proc/net/dev", "r");
+  if (!f) {
+    puts("Sorry file not found");
+    return -1;
+  }
+  // Looks for "<name>:" anywhere in a line. Lines are read in pieces of at
+  // most 1023 characters; each piece is searched on its own.
+  size_t len = strlen(name);
+  char line[1024];
+  int32_t result = -1;
+  while (result != 0 && fgets(line, sizeof line, f)) {
+    for (const char *p = strstr(line, name); p && *p; p = strstr(p + 1, name)) {
+      if (p[len] == ':') {
+        result = 0;
+        break;
+      }
+    }
+  }
+  fclose(f);
+  return result;
+}
+
+void help_intfadd() {
+  static const char *const lines[] = {
+      "Usage:",
+      "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>",
+      "Ex:",
+      "quorvel eth --ppa_add interface=eth0_1 hook=LAN",
+      " Or",
+      "Usage:",
+      "quorvel eth -R <interface name> <(LAN)/(WAN)>",
+      "Ex:",
+      "quorvel eth -R eth0_1 lan",
+  };
+  print_option_screen("-R:Add Interface to PPA", lines);
+}
+
+void help_intfrem() {
+  static const char *const lines[] = {
+      "Usage:",
+      "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>",
+      "Ex:",
+      "quorvel eth --ppa_del interface=eth0_1 hook=LAN",
+      " Or",
+      "Usage:",
+      "quorvel eth -G <interface name> <(LAN)/(WAN)>",
+      "Ex:",
+      "quorvel eth -G eth0_1 lan",
+  };
+  print_option_screen("-G:remove intf from ppa", lines);
+}
+
+void help_ppainit() {
+  static const char *const lines[] = {
+      "Usage:", "quorvel eth --ppa_init", " Or", "Usage:", "quorvel eth -S 1",
+  };
+  print_option_screen("-S:PPA Initialization", lines);
+}
+
+void help_ppauninit() {
+  static const char *const lines[] = {
+      "Usage:", "quorvel eth --ppa_uninit", "Ex:", "quorvel eth --ppa_uninit", " Or",
+      "Usage:", "quorvel eth -P 1",
+  };
+  print_option_screen("-P:PPA Uninitilization", lines);
+}
+
+void help_setlanwan() {
+  static const char *const lines[] = {
+      "Usage:",
+      "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=",
+      "<ENABLE/DISABLE>",
+      "Ex:",
+      "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE",
+      "Or",
+      "Usage:",
+      "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>",
+      "Ex: Enable LAN and WAN - quorvel eth -T 1 1",
+      "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0",
+      "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1",
+      "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0",
+  };
+  print_option_screen("-T:enable lan or wan", lines);
+}
 
 }  // namespace qv::eth

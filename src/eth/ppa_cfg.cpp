@@ -1,9 +1,172 @@
+// Acceleration set-up from a file: start acceleration with the system
+// defaults, then attach every interface that the file lists.
+//
+// The file is text, one entry a line:
+//   # comment                 (only when "#" is the very first character)
+//   add_lan:<name>[ <second name>]
+//   add_base:<name>
+//   add_wan:<name>
+// Anything else is reported as an invalid option; a failing line never stops
+// the reader.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "eth/eth.h"
 
 namespace qv::eth {
 
-End cmd_ppa_cfg(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-void help_ppa_add_cfg_file() {}
-int32_t ppa_load_cfg_file(const char *) { return -1; }
+namespace {
+
+constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
+
+struct Keyword {
+  const char *word;
+  uint8_t hook;
+  bool second_name;    // add_lan: the name ends at a space, a second name may follow
+  const char *failed;  // printf, the name
+};
+
+constexpr Keyword kKeywords[] = {
+    {"add_lan", PPA_HOOK_LAN, true, "Failed to add LAN if:%s to ppa\n"},
+    {"add_base", PPA_HOOK_LAN, false, "Failed to add base if:%s to ppa \n"},
+    {"add_wan", PPA_HOOK_WAN, false, "Failed to add WAN if:%s to ppa\n"},
+};
+
+// Cuts `text` at the first of `stops` (or leaves it whole) and returns the
+// character that ended it.
+char cut_at(char *text, const char *stops) {
+  size_t n = strcspn(text, stops);
+  char stop = text[n];
+  text[n] = '\0';
+  return stop;
+}
+
+// One line of the file, its line break included (none on a last line that
+// lacks it). The line is taken as a C string: a NUL byte ends its text, and
+// whatever follows up to the line break is ignored. The line is cut apart in
+// place. Returns -1 for a failed line, 0 otherwise.
+int32_t load_line(char *line) {
+  if (line[0] == '#') return 0;
+  char *keyword = line;
+  while (*keyword == ':') keyword++;
+  if (*keyword == '\0') return 0;
+  // Without a ":" the whole line, its line break included, is the keyword.
+  char *rest = strchr(keyword, ':');
+  if (rest)
+    *rest++ = '\0';
+  else
+    rest = keyword + strlen(keyword);
+
+  const Keyword *kw = nullptr;
+  for (const Keyword &k : kKeywords)
+    if (strcmp(keyword, k.word) == 0) kw = &k;
+  if (!kw) {
+    printf("Invalid config option:%s\n", keyword);
+    return 0;
+  }
+
+  char *name = rest;
+  char *second = nullptr;
+  if (kw->second_name) {
+    while (*name == ' ') name++;
+    if (cut_at(name, " \n") == ' ') {
+      second = name + strlen(name) + 1;
+      cut_at(second, "\n");
+      if (*second == '\0') second = nullptr;
+    }
+  } else {
+    cut_at(name, "\n");  // the rest of the line, spaces included
+  }
+  if (*name == '\0') return 0;
+
+  // Names that do not fit their field are not attached.
+  if (strlen(name) > kMaxIfName || (second && strlen(second) > kMaxIfName)) {
+    printf(kw->failed, name);
+    return -1;
+  }
+  PPAInterface intf{};
+  memcpy(intf.ifName, name, strlen(name));
+  if (second) memcpy(intf.auxIfName, second, strlen(second));
+  intf.hook = kw->hook;
+  // Only -1 counts as a failure; any other result is success.
+  if (fapi_sys_if_attach(&intf) == -1) {
+    printf(kw->failed, name);
+    return -1;
+  }
+  return 0;
+}
+
+End ppa_cfg_long(Run &r, int32_t start) {
+  if (start != 0) {
+    puts("PPA init failed..");
+    return End::with(start);
+  }
+  const char *path = r.word(3);
+  if (!path) {  // --ppa_cfg=<file>: the name is not a word of its own
+    puts("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
+    return End::exit0();
+  }
+  if (access(path, F_OK) != 0) {
+    puts("Usage: quorvel eth --ppa_cfg <cfg_file>");
+    return End::with(start);
+  }
+  int32_t result = ppa_load_cfg_file(path);
+  if (result != 0) puts("PPA add interface failed");
+  return End::with(result);
+}
+
+}  // namespace
+
+End cmd_ppa_cfg(Run &r) {
+  set_system_defaults(r.init);
+  int32_t start = fapi_sys_ppa_init(&r.init);
+  if (r.is_long()) return ppa_cfg_long(r, start);
+
+  r.status = start;
+  if (start == -1) {
+    puts("PPA init failed");
+    return End::with(-1);
+  }
+  // -F <file>: the option's argument word (the option word itself when the
+  // name is glued to the letter, which then names no file).
+  const char *path = r.word(r.arg_index());
+  if (!path || access(path, F_OK) != 0) {
+    puts("Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
+    return End::next();
+  }
+  r.status = ppa_load_cfg_file(path);
+  if (r.status != 0) puts("PPA interface add failed");
+  return End::next();
+}
+
+// One pass over the file; the line buffer grows only as long lines need.
+// Every line is read whatever the earlier ones gave; the result is -1 when
+// the file cannot be opened or any line failed.
+int32_t ppa_load_cfg_file(const char *path) {
+  FILE *f = fopen(path, "r");
+  if (!f) {
+    printf(" Could not open file:%s\n", path);
+    return -1;
+  }
+  char *line = nullptr;
+  size_t capacity = 0;
+  int32_t result = 0;
+  // A read error ends the file like its end does.
+  while (getline(&line, &capacity, f) != -1)
+    if (load_line(line) != 0) result = -1;
+  free(line);
+  fclose(f);
+  return result;
+}
+
+void help_ppa_add_cfg_file() {
+  static const char *const lines[] = {"Usage:"};
+  print_option_screen("-F:Configure PPA with file as input:", lines, false);
+  // The last two lines are not filled to the screen's width.
+  puts("\t\tquorvel eth -F <cfg_file>          ");
+  puts("\t\tquorvel eth --ppa_cfg <cfg_file>          ");
+}
 
 }  // namespace qv::eth

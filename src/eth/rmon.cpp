@@ -1,8 +1,102 @@
+// Traffic counters of one switch port: `-J <port>` or
+// `--rmon_get portid=<port>`.
+#include <inttypes.h>
+#include <stdio.h>
+
+#include "common/text.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
 
-End cmd_rmon_get(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-void help_rmonstats() {}
+namespace {
+
+constexpr int32_t kFirstPort = 1;
+constexpr int32_t kLastPort = 15;
+
+// Prints each counter once, in record order; the reserved areas belong to
+// the platform and are never shown. The three totals are 64-bit.
+void print_counters(const RmonCounters &c) {
+  printf("DropEvents=%u\n", c.dropEvents);
+  printf("Recieved Bytes=%" PRIu64 "\n", c.rxBytes);
+  printf("Trasmitted Bytes=%" PRIu64 "\n", c.txBytes);
+  printf("Recieved Packets=%" PRIu64 "\n", c.rxPackets);
+  printf("BroadcastPackets=%u\n", c.broadcastPackets);
+  printf("MulticastPackets=%u\n", c.multicastPackets);
+  printf("CRCErroredPackets=%u\n", c.crcErroredPackets);
+  printf("UndersizePackets=%u\n", c.undersizePackets);
+  printf("OversizePackets=%u\n", c.oversizePackets);
+  printf("Packets64Bytes=%u\n", c.packets64Bytes);
+  printf("Packets65to127Bytes=%u\n", c.packets65to127Bytes);
+  printf("Packets128to255Bytes=%u\n", c.packets128to255Bytes);
+  printf("Packets256to511Bytes=%u\n", c.packets256to511Bytes);
+  printf("Packets512to1023Bytes=%u\n", c.packets512to1023Bytes);
+  printf("Packets1024to1518Bytes=%u\n", c.packets1024to1518Bytes);
+}
+
+}  // namespace
+
+End cmd_rmon_get(Run &r) {
+  int32_t port;
+  if (r.is_long()) {
+    // The first word `portid=<port>`; the upper bound is tested only after
+    // the echo below.
+    char *word = r.word(3);
+    KeyValue kv = word ? split_kv(word) : KeyValue{};
+    if (!kv.key) {
+      puts("Please enter the Valid parameter");
+      return End::exit0();
+    }
+    if (!iequals(kv.key, "portid")) {
+      puts("Please enter the required parameters");
+      return End::exit0();
+    }
+    puts("");
+    if (!kv.value) {
+      puts("Please pass the required parameters....!!!!");
+      return End::exit0();
+    }
+    port = atoi32(kv.value);
+    if (port < kFirstPort) {
+      puts("Invalid PortId Entered");
+      return End::exit0();
+    }
+  } else {
+    port = atoi32(r.word(r.arg_index()));
+    if (port < kFirstPort || port > kLastPort) {
+      puts("Invalid PortId Entered");
+      return End::exit0();
+    }
+  }
+  puts("");
+  printf("Port Id=%d\n", port);
+  if (port > kLastPort) {  // long syntax only
+    puts("Invalid PortId Entered");
+    return End::with(0);
+  }
+  RmonCounters counters;  // filled by the platform; nothing is written before
+  int32_t status = fapi_rmon_get(port, &counters);
+  if (status != 0)
+    puts("RMON stats command failed");
+  else
+    print_counters(counters);
+  if (r.is_long()) return End::with(status);
+  // A failure becomes the handler status; a success leaves it as it was.
+  if (status != 0) r.status = status;
+  r.leave_parser_at(r.arg_index());
+  return End::next();
+}
+
+void help_rmonstats() {
+  static constexpr const char *kLines[] = {
+      "Usage:",
+      "quorvel eth --rmon_get portid=<port number>",
+      "Ex:",
+      "quorvel eth --rmon_get portid=2",
+      " Or",
+      "Usage:",
+      "quorvel eth -J <port number>",
+  };
+  print_option_screen("-J:RMON Stats", kLines);
+}
 
 }  // namespace qv::eth

@@ -1,15 +1,251 @@
+// System services: loading and unloading the system modules, writing and
+// reading the system configuration storage (-A -U -D -I, --sys_init
+// --sys_uninit --sys_set --sys_get).
+#include <stdio.h>
+#include <string.h>
+
+#include "common/text.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
 
-End cmd_sys_init(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_sys_uninit(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_sys_set(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-End cmd_sys_get(Run &r) { return r.is_long() ? End::with(0) : End::next(); }
-void help_sysinit() {}
-void help_sysuninit() {}
-void help_sysset() {}
-void help_sysget() {}
-int32_t set_wan_mode(const char *) { return -1; }
+namespace {
+
+uint8_t flag(int32_t n) { return n != 0 ? 1 : 0; }
+
+// The value of a WAN-mode key of --sys_set: a whole decimal number is taken
+// as it is (the -D screen lists the modes by number), otherwise a mode name.
+int32_t wan_value(const char *text) { return is_decimal(text) ? atoi32(text) : set_wan_mode(text); }
+
+// The seven fields in record order: the line that prints a field and the
+// text that reports it as not stored.
+struct FieldText {
+  const char *line;
+  const char *failure;
+};
+constexpr FieldText kFields[7] = {
+    {"Primary WAN = %d\n", "PriWAN-FAPI_SYS_SET() FAILED.. "},
+    {"Secondary WAN = %d\n", "secWAN-FAPI_SYS_SET() FAILED.. "},
+    {"Secondary Active = %d\n", "secActive-FAPI_SYS_SET() FAILED.. "},
+    {"qosEnabled = %d\n", "qosEna-FAPI_SYS_SET() FAILED.. "},
+    {"ipv6Enabled = %d\n", "ipv6Ena-FAPI_SYS_SET() FAILED.. "},
+    {"wanlteEnabled = %d\n", "wanlteEna-FAPI_SYS_SET() FAILED.. "},
+    {"wanphy = %d\n", "wanphy-FAPI_SYS_SET() FAILED.. "},
+};
+
+struct FieldValues {
+  int v[7];
+};
+FieldValues values(const SysCfg &c) {
+  return {
+      {c.priWan, c.secWan, c.secActive, c.qosEnabled, c.ipv6Enabled, c.wanlteEnabled, c.wanphy}};
+}
+
+void print_cfg(const SysCfg &c) {
+  FieldValues v = values(c);
+  for (int i = 0; i < 7; i++) printf(kFields[i].line, v.v[i]);
+}
+
+// Compares the written record with the one read back, field by field; a
+// field that differs prints its failure text (no newline, so the next
+// field's line follows on the same output line). True when all agree.
+bool print_verification(const SysCfg &written, const SysCfg &read) {
+  FieldValues w = values(written);
+  FieldValues r = values(read);
+  bool same = true;
+  for (int i = 0; i < 7; i++) {
+    if (w.v[i] == r.v[i]) {
+      printf(kFields[i].line, r.v[i]);
+    } else {
+      printf("%s", kFields[i].failure);
+      same = false;
+    }
+  }
+  return same;
+}
+
+// Writes r.cfg_write, reads it back into r.cfg_read and prints the
+// verification lines. The status of the write: a failed read-back gives its
+// own status, else a failed write gives the write's, else a field that came
+// back different gives -1.
+int32_t write_and_verify(Run &r) {
+  int32_t set = fapi_sys_set(&r.cfg_write);
+  if (set != 0) puts("FAPI sys set failed..");
+  int32_t get = fapi_sys_get(&r.cfg_read);
+  if (get != 0) {
+    puts("FAPI sys get failed..");
+    return get;
+  }
+  bool same = print_verification(r.cfg_write, r.cfg_read);
+  if (set != 0) return set;
+  return same ? 0 : -1;
+}
+
+// Long --sys_set: every word from argv[3] on names one field. Returns false
+// after a message that ends the process.
+bool read_sys_set_words(Run &r) {
+  SysCfg &c = r.cfg_write;
+  for (int i = 3; i < r.argc; i++) {
+    KeyValue kv = split_kv(r.argv[i]);
+    if (kv.key == nullptr) {
+      puts("Please enter the required parameter");
+      return false;
+    }
+    if (kv.value == nullptr) {
+      puts("Please enter the WAN Mode");
+      return false;
+    }
+    if (iequals(kv.key, "priwan")) {
+      c.priWan = wan_value(kv.value);
+    } else if (iequals(kv.key, "secwan")) {
+      c.secWan = wan_value(kv.value);
+    } else if (iequals(kv.key, "secActive")) {
+      c.secActive = flag(wan_value(kv.value));
+    } else if (iequals(kv.key, "qosena")) {
+      c.qosEnabled = flag(atoi32(kv.value));
+    } else if (iequals(kv.key, "ipv6ena")) {
+      c.ipv6Enabled = flag(atoi32(kv.value));
+    } else if (iequals(kv.key, "wanlteEna")) {
+      c.wanlteEnabled = flag(atoi32(kv.value));
+    } else if (iequals(kv.key, "wanphy")) {
+      c.wanphy = wan_value(kv.value);
+    } else {
+      puts("Please enter valid parameters");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t set_wan_mode(const char *name) {
+  static constexpr const char *kModes[] = {"NONE", "ETH", "DSLxTM", "DSLPTM", "DSLATM", "CELL"};
+  for (int32_t i = 0; i < static_cast<int32_t>(sizeof kModes / sizeof kModes[0]); i++)
+    if (strcmp(name, kModes[i]) == 0) return i;
+  return -1;
+}
+
+End cmd_sys_init(Run &r) {
+  if (r.is_long()) {
+    int32_t s = fapi_sys_init();
+    puts(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
+    return End::with(s);
+  }
+  int32_t n = atoi32(r.opt.optarg);
+  if (n == 1) {
+    r.status = fapi_sys_init();
+    puts(r.status != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
+  } else if (n == 0) {
+    puts("Nothing to be done..");
+  }
+  return End::next();
+}
+
+End cmd_sys_uninit(Run &r) {
+  if (r.is_long()) {
+    int32_t s = fapi_sys_uninit();
+    puts(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
+    return End::with(s);
+  }
+  int32_t n = atoi32(r.opt.optarg);
+  if (n == 1) {
+    puts(fapi_sys_ppa_uninit() != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
+    r.status = fapi_sys_uninit();
+    puts(r.status != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
+  } else if (n == 0) {
+    puts("Nothing to be done..");
+  }
+  return End::next();
+}
+
+End cmd_sys_set(Run &r) {
+  r.cfg_write = SysCfg{};
+  if (r.is_long()) {
+    // Fields the user does not name keep their stored values; without them
+    // nothing may be written.
+    int32_t first = fapi_sys_get(&r.cfg_write);
+    if (first != 0) {
+      puts("FAPI sys get failed");
+      return End::with(first);
+    }
+    if (!read_sys_set_words(r)) return End::exit0();
+    return End::with(write_and_verify(r));
+  }
+  // Seven words by position, from the argument word on.
+  int first = r.arg_index();
+  if (r.word(first + 6) == nullptr) {
+    puts("Please pass the required parameters!");
+    return End::exit0();
+  }
+  SysCfg &c = r.cfg_write;
+  c.priWan = atoi32(r.argv[first]);
+  c.secWan = atoi32(r.argv[first + 1]);
+  c.secActive = flag(atoi32(r.argv[first + 2]));
+  c.qosEnabled = flag(atoi32(r.argv[first + 3]));
+  c.ipv6Enabled = flag(atoi32(r.argv[first + 4]));
+  c.wanlteEnabled = flag(atoi32(r.argv[first + 5]));
+  c.wanphy = atoi32(r.argv[first + 6]);
+  r.leave_parser_at(first + 6);
+  r.status = write_and_verify(r);
+  return End::next();
+}
+
+End cmd_sys_get(Run &r) {
+  int32_t s = fapi_sys_get(&r.cfg_read);
+  if (s != 0) puts("FAPI sys get failed..");
+  print_cfg(r.cfg_read);
+  if (r.is_long()) return End::with(s);
+  r.status = s;
+  return End::next();
+}
+
+void help_sysinit() {
+  puts("\t-A:Load modules \t");
+  puts("\t\tUsage:");
+  puts("\t\tquorvel eth --sys_init");
+  puts("\t\t Or");
+  puts("\t\tUsage :");
+  puts("\t\tquorvel eth -A 1");
+  puts("\t\t");
+}
+
+void help_sysuninit() {
+  puts("\t-U:Unload modules\t");
+  puts("\t\tUsage:");
+  puts("\t\tquorvel eth --sys_uninit");
+  puts("\t\t Or");
+  puts("\t\tUsage:                                              \t      ");
+  printf("\t\t%-66s\n", "quorvel eth -U 1");
+  printf("\t\t%66s\n", "");
+}
+
+void help_sysset() {
+  static constexpr const char *kLines[] = {
+      "Usage:",
+      "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>",
+      "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>",
+      "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>",
+      "wanphy=<0(Disable)/1(Enable)>",
+      "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;",
+      "CELL = 5",
+      " Or",
+      "Usage:",
+      "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?",
+      "IPV6Enaled=? WanLTEEnabled=? wanphy=?",
+      "Ex:",
+      "quorvel eth -D 3 0 0 0 0 0 0",
+  };
+  print_option_screen("-D:Set sysCfg Storage", kLines);
+}
+
+void help_sysget() {
+  static constexpr const char *kLines[] = {
+      "Usage:", "quorvel eth --sys_get", " Or", "Usage :", "quorvel eth -I 1",
+  };
+  // The title line alone does not follow the common layout.
+  puts("\t-I:Read SysCfg Storage         \t\t                   \t ");
+  for (const char *line : kLines) printf("\t\t%-66s\n", line);
+  printf("\t\t%66s\n", "");
+}
 
 }  // namespace qv::eth

@@ -1,3 +1,73 @@
-#include "main/handlers.h"
+// The interface subcommand: reports a state for an interface type to the
+// platform, to try out how the gateway reacts to it.
+#include <stdint.h>
+#include <stdio.h>
 
-qv::End sys_Interface_Main(int, char **) { return qv::End::with(0); }
+#include "common/optparse.h"
+#include "common/text.h"
+#include "main/handlers.h"
+#include "platform/sysfapi.h"
+
+namespace {
+
+constexpr uint32_t kMaxType = 21;  // the help names 0..20; 21 passes unnamed
+constexpr uint32_t kMaxState = 5;  // the help names 0..4; 5 passes unnamed
+
+void print_Sys_InterfaceHelpString() {
+  puts("Usage: quorvel interface -<option> <param1> <param2>");
+  puts("-I - Interface Type");
+  puts("-S - Interface State");
+  puts(
+      "Interface Type : BOOTING = 0, LAN = 1, ETHWAN = 2, DSLWAN = 3, GPONWAN = 4, WIFI2 = 5, "
+      "WIFI5 = 6, WIFI5G2 = 7, FXS1 = 8, FXS2 = 9, SFP = 10, LTE = 11, VDSL1 = 12,VDSL2 = "
+      "13,POWER = 14,INITDONE = 15,INTERNET = 16,DECT = 17,VOIP0 = 18,VOIP1 = 19,WPS = 20");
+  puts("Interface State : DOWN = 0, UP = 1, READY = 2, TRAINING = 3, ERROR = 4");
+  puts("To test WIFI2 interface with state UP : ./quorvel interface -I 5 -S 1");
+  puts("To test LAN interface with state UP : ./quorvel interface -I 1 -S 1");
+}
+
+}  // namespace
+
+qv::End sys_Interface_Main(int argc, char **argv) {
+  qv::OptParser parser;
+  parser.opterr = 0;
+  int32_t type = 0;
+  int32_t state = 0;
+
+  int c;
+  while ((c = parser.getopt(argc, argv, "I:S:")) != -1) {
+    // Values are checked as unsigned, so a negative number is out of range.
+    switch (c) {
+      case 'I': {
+        int32_t value = qv::atoi32(parser.optarg);
+        if (static_cast<uint32_t>(value) > kMaxType) {
+          puts("Invalid Interface specified");
+          print_Sys_InterfaceHelpString();
+          return qv::End::with(-1);
+        }
+        type = value;
+        break;
+      }
+      case 'S': {
+        int32_t value = qv::atoi32(parser.optarg);
+        if (static_cast<uint32_t>(value) > kMaxState) {
+          puts("Invalid State specified");
+          print_Sys_InterfaceHelpString();
+          return qv::End::with(-1);
+        }
+        state = value;
+        break;
+      }
+      default:  // unknown option, or an option without its value
+        print_Sys_InterfaceHelpString();
+        return qv::End::with(0);
+    }
+  }
+
+  if (argc == 2) {
+    puts("Incomplete Command");
+    print_Sys_InterfaceHelpString();
+    return qv::End::with(0);
+  }
+  return qv::End::with(FAPI_InterfaceSetState(type, state, 0));
+}

@@ -1,3 +1,211 @@
-#include "main/handlers.h"
+// The led subcommand: sets the trigger of one LED and the attributes that
+// trigger uses, through FAPI_LEDSetAttribute.
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
-qv::End sys_LED_Main(int, char **) { return qv::End::with(0); }
+#include "common/optparse.h"
+#include "common/text.h"
+#include "main/handlers.h"
+#include "platform/sysfapi.h"
+
+namespace {
+
+constexpr int32_t kMaxTrigger = LED_TRIGGER_DEFAULT;
+constexpr int32_t kMaxLedType = 32;  // the help names 0..9; the rest pass unnamed
+constexpr int32_t kMaxMode = 7;      // LINK | RX | TX
+constexpr int32_t kMaxBrightness = 255;
+constexpr int32_t kDefaultBrightness = 100;
+constexpr int32_t kDefaultInterval = 250;
+constexpr int32_t kDefaultDelay = 250;  // replaces a delay below 1
+
+void print_TriggerHelpString() {
+  puts("quorvel led: invalid option -T.");
+  puts("Trigger Type: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5");
+}
+
+void print_LEDHelpString() {
+  puts("quorvel led: invalid option -L.");
+  puts(
+      "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
+      "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6;WIFI5GLED = 7, DECTLED = 8\n"
+      "\t\tWPSLED = 9");
+}
+
+void print_ModeHelpString() {
+  puts("quorvel led: invalid option -M.");
+  puts("MODE: LINK = 1; RX = 2; TX = 4; ALL = 7");
+}
+
+constexpr const char *kUsage[] = {
+    "Usage: quorvel led -<option> <param1> <param2>",
+    "Trigger Type\t: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5",
+    "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
+    "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6; WIFI5GLED = 7, DECTLED = 8\n"
+    "\t\tWPSLED = 9",
+    "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7",
+    "Mandatory Attributes:",
+    "\tNETDEV: User must specify device/interface name using -D option and Mode using -M option.",
+    "\tTIMER: User must specify Delay_on using -N and Delay_off using -P. If not default values "
+    "will be applied.",
+    "Default Values:",
+    "\tBrightness\t: 100",
+    "\tDelayOn\t\t: 100",
+    "\tDelayOff      : 100",
+    "\tInterval      : 250",
+    "For any missing attributes, respective default values will be applied.",
+    "-T\tTrigger type",
+    "-L\tLED type",
+    "-D\tDevice name needed for net-dev trigger type",
+    "-I\tInterval needed for net-dev trigger type",
+    "-M\tMode needed for net-dev trigger type",
+    "-B\tto specify Brightness for the led (0-255).",
+    "-N\tto specify delay-on attribute",
+    "-P\tto specify delay-off attribute",
+    "Ex: enable internet led with trigger type as timer : ./quorvel led -T 1 -L 5 -N 100 -P 100 "
+    "-B 100",
+};
+
+void print_LEDUsageString() {
+  for (const char *line : kUsage) puts(line);
+}
+
+// The option values of one command. A given delay is always at least 1 and
+// a given mode at least 1, so 0 stands for "not given" there.
+struct LedOptions {
+  int32_t trigger = -1;  // -1: not given
+  int32_t ledType = -1;  // passed on as -1 when not given
+  int32_t brightness = kDefaultBrightness;
+  int32_t delayOn = 0;
+  int32_t delayOff = 0;
+  int32_t interval = kDefaultInterval;
+  int32_t mode = 0;
+  const char *deviceName = "";  // points into the argument words
+};
+
+// Fills the record in the trigger's layout; bytes the layout does not name
+// stay zero. Returns 0, or -1 after its message when NETDEV lacks a setting.
+int fill_record(const LedOptions &opt, LEDAttribute *attr) {
+  memset(attr, 0, sizeof *attr);
+  switch (opt.trigger) {
+    case LED_TRIGGER_NONE:
+      attr->level.brightness = 0;
+      break;
+    case LED_TRIGGER_TIMER:
+      attr->timer.brightness = static_cast<uint16_t>(opt.brightness);
+      attr->timer.delayOn = opt.delayOn;
+      attr->timer.delayOff = opt.delayOff;
+      break;
+    case LED_TRIGGER_NETDEV:
+      attr->netdev.brightness = static_cast<uint16_t>(opt.brightness);
+      attr->netdev.interval = opt.interval;
+      if (opt.mode == 0) {
+        puts("Need to specify -M option for trigger type netdev ");
+        print_ModeHelpString();
+        return -1;
+      }
+      attr->netdev.mode = static_cast<uint16_t>(opt.mode);
+      if (opt.deviceName[0] == '\0') {
+        puts("Device name needed for netdev trigger type.");
+        return -1;
+      }
+      qv::copy_field(attr->netdev.deviceName, LED_DEVICE_NAME_SIZE, opt.deviceName);
+      break;
+    default:  // NANDDISK, HEARTBEAT, DEFAULT
+      attr->level.brightness = static_cast<uint16_t>(opt.brightness);
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+qv::End sys_LED_Main(int argc, char **argv) {
+  qv::OptParser parser;
+  parser.opterr = 0;
+  LedOptions opt;
+
+  int c;
+  while ((c = parser.getopt(argc, argv, "T:L:D:I:M:B:N:P:")) != -1) {
+    const char *arg = parser.optarg;
+    switch (c) {
+      case 'T':
+        opt.trigger = qv::atoi32(arg);
+        if (opt.trigger < 0 || opt.trigger > kMaxTrigger) {
+          printf("Trigger type:[%d] not supported..\n", opt.trigger);
+          print_TriggerHelpString();
+          return qv::End::with(-1);
+        }
+        break;
+      case 'L':
+        opt.ledType = qv::atoi32(arg);
+        if (opt.ledType < 0 || opt.ledType > kMaxLedType) {
+          printf("LED type:[%d] not supported..\n", opt.ledType);
+          print_LEDHelpString();
+          return qv::End::with(-1);
+        }
+        break;
+      case 'D':
+        opt.deviceName = arg;
+        break;
+      case 'I':
+        opt.interval = qv::atoi32(arg);
+        if (opt.interval < 0) {
+          puts("Invalid Interval period specified");
+          return qv::End::with(-1);
+        }
+        break;
+      case 'M':
+        opt.mode = qv::atoi32(arg);
+        if (opt.mode < 1 || opt.mode > kMaxMode) {
+          printf("Mode = %d is not supported. \n", opt.mode);
+          print_ModeHelpString();
+          return qv::End::with(-1);
+        }
+        break;
+      case 'B':
+        opt.brightness = qv::atoi32(arg);
+        if (opt.brightness < 0 || opt.brightness > kMaxBrightness) {
+          printf("LED Brightness = %d is not valid.\n", opt.brightness);
+          puts("Setting LED brightness to default value of 100.");
+          opt.brightness = kDefaultBrightness;
+        }
+        break;
+      case 'N':
+        opt.delayOn = qv::atoi32(arg);
+        if (opt.delayOn < 1) {
+          printf("Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.",
+                 opt.delayOn);
+          opt.delayOn = kDefaultDelay;
+        }
+        break;
+      case 'P':
+        opt.delayOff = qv::atoi32(arg);
+        if (opt.delayOff < 1) {
+          printf("Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.",
+                 opt.delayOff);
+          opt.delayOff = kDefaultDelay;
+        }
+        break;
+      default:  // unknown option, or an option without its value
+        print_LEDUsageString();
+        return qv::End::with(0);
+    }
+  }
+
+  if (argc == 2) {
+    puts("Incomplete Command");
+    print_LEDUsageString();
+    return qv::End::with(0);
+  }
+  if (opt.trigger < 0) {
+    puts("Invalid trigger type. ");
+    print_TriggerHelpString();
+    print_LEDUsageString();
+    return qv::End::with(-1);
+  }
+
+  LEDAttribute attr;
+  if (fill_record(opt, &attr) != 0) return qv::End::with(-1);
+  return qv::End::with(FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr));
+}

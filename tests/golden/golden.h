@@ -47,12 +47,19 @@ void run_case(const Case &c);
 
 std::string case_name(const testing::TestParamInfo<Case> &info);
 
+// How GoogleTest shows a case: its command line.
+void PrintTo(const Case &c, std::ostream *os);
+
 class GoldenTest : public testing::TestWithParam<Case> {};
 
 }  // namespace golden
 
+// GoogleTest pastes the suite's name into identifiers, so the tables name it
+// unqualified.
+using GoldenTest = golden::GoldenTest;
+
 // Registers a table of cases: GOLDEN_CASES(Led, {...}, {...}, ...);
 #define GOLDEN_CASES(group, ...)                                                    \
-  INSTANTIATE_TEST_SUITE_P(group, golden::GoldenTest,                               \
+  INSTANTIATE_TEST_SUITE_P(group, GoldenTest,                                       \
                            testing::ValuesIn(std::vector<golden::Case>{__VA_ARGS__}), \
                            golden::case_name)

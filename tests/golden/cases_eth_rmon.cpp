@@ -1,0 +1,111 @@
+// quorvel eth -J / --rmon_get: a port's traffic counters, the checks of both
+// syntaxes in their order, and the status of a failed read.
+#include <string>
+
+#include "golden.h"
+
+namespace {
+
+using golden::Case;
+
+// Every counter reported with a value of its own; the totals beyond 32
+// bits, the 32-bit counters up to their largest value, and every byte of
+// the reserved areas set, which must never show.
+const std::string kValues =
+    "rmon.dropEvents=1,rmon.rxBytes=0x123456789,rmon.txBytes=0xffffffffffffffff,"
+    "rmon.rxPackets=0x100000000,rmon.broadcastPackets=0xffffffff,rmon.multicastPackets=6,"
+    "rmon.crcErroredPackets=7,rmon.undersizePackets=8,rmon.oversizePackets=9,"
+    "rmon.packets64Bytes=10,rmon.packets65to127Bytes=11,rmon.packets128to255Bytes=12,"
+    "rmon.packets256to511Bytes=13,rmon.packets512to1023Bytes=14,"
+    "rmon.packets1024to1518Bytes=15,rmon.reserved=0x5a";
+
+const std::string kCounters =
+    "DropEvents=1\n"
+    "Recieved Bytes=4886718345\n"
+    "Trasmitted Bytes=18446744073709551615\n"
+    "Recieved Packets=4294967296\n"
+    "BroadcastPackets=4294967295\n"
+    "MulticastPackets=6\n"
+    "CRCErroredPackets=7\n"
+    "UndersizePackets=8\n"
+    "OversizePackets=9\n"
+    "Packets64Bytes=10\n"
+    "Packets65to127Bytes=11\n"
+    "Packets128to255Bytes=12\n"
+    "Packets256to511Bytes=13\n"
+    "Packets512to1023Bytes=14\n"
+    "Packets1024to1518Bytes=15\n";
+
+const std::string kInvalidPort = "Invalid PortId Entered\n";
+
+}  // namespace
+
+GOLDEN_CASES(
+    EthRmon,
+    {.name = "short",
+     .args = {"eth", "-J", "2"},
+     .out = "\nPort Id=2\n" + kCounters,
+     .calls = {"fapi_rmon_get port=2 -> 0"},
+     .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+    {.name = "short_lowest_port",
+     .args = {"eth", "-J", "1"},
+     .out = "\nPort Id=1\n" + kCounters,
+     .calls = {"fapi_rmon_get port=1 -> 0"},
+     .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+    {.name = "short_highest_port",
+     .args = {"eth", "-J", "15"},
+     .out = "\nPort Id=15\n" + kCounters,
+     .calls = {"fapi_rmon_get port=15 -> 0"},
+     .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+    {.name = "short_zero", .args = {"eth", "-J", "0"}, .out = kInvalidPort},
+    {.name = "short_sixteen", .args = {"eth", "-J", "16"}, .out = kInvalidPort},
+    {.name = "short_no_digits", .args = {"eth", "-J", "x"}, .out = kInvalidPort},
+    {.name = "short_glued",
+     .args = {"eth", "-J3"},
+     .out = "Invalid option entered!!\n" + kInvalidPort},
+    {.name = "short_fails",
+     .args = {"eth", "-J", "2"},
+     .out = "\nPort Id=2\nRMON stats command failed\nInvalid Command \n",
+     .status = 255,
+     .calls = {"fapi_rmon_get port=2 -> -1"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_rmon_get=-1"}}},
+    // The failure stays the handler status after the next read succeeds,
+    // and the parser goes on from the port word.
+    {.name = "short_failure_kept",
+     .args = {"eth", "-J", "2", "-J", "3"},
+     .out = "\nPort Id=2\nRMON stats command failed\n\nPort Id=3\n" + kCounters +
+            "Invalid Command \n",
+     .status = 251,
+     .calls = {"fapi_rmon_get port=2 -> -5", "fapi_rmon_get port=3 -> 0"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_rmon_get=-5:0"}, {"QUORVEL_SIM_VALUE", kValues}}},
+
+    {.name = "long",
+     .args = {"eth", "--rmon_get", "portid=2"},
+     .out = "\n\nPort Id=2\n" + kCounters,
+     .calls = {"fapi_rmon_get port=2 -> 0"},
+     .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+    {.name = "long_key_any_case",
+     .args = {"eth", "--rmon_get", "PortID=3"},
+     .out = "\n\nPort Id=3\n" + kCounters,
+     .calls = {"fapi_rmon_get port=3 -> 0"},
+     .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+    {.name = "long_only_equals",
+     .args = {"eth", "--rmon_get", "="},
+     .out = "Please enter the Valid parameter\n"},
+    {.name = "long_wrong_key",
+     .args = {"eth", "--rmon_get", "port=3"},
+     .out = "Please enter the required parameters\n"},
+    {.name = "long_no_value",
+     .args = {"eth", "--rmon_get", "portid"},
+     .out = "\nPlease pass the required parameters....!!!!\n"},
+    {.name = "long_zero", .args = {"eth", "--rmon_get", "portid=0"}, .out = "\n" + kInvalidPort},
+    // The upper bound is tested after the echo, and ends with status 0.
+    {.name = "long_sixteen",
+     .args = {"eth", "--rmon_get", "portid=16"},
+     .out = "\n\nPort Id=16\n" + kInvalidPort},
+    {.name = "long_fails",
+     .args = {"eth", "--rmon_get", "portid=2"},
+     .out = "\n\nPort Id=2\nRMON stats command failed\nInvalid Command \n",
+     .status = 3,
+     .calls = {"fapi_rmon_get port=2 -> 3"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_rmon_get=3"}}});

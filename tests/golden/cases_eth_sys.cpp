@@ -1,0 +1,298 @@
+// eth system services: -A/--sys_init, -U/--sys_uninit, -D/--sys_set,
+// -I/--sys_get and their help screens.
+#include <stdio.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+
+namespace {
+
+using golden::Case;
+
+// The seven lines of a configuration as printed by a read or a write that
+// verified every field.
+std::string cfg(int pri, int sec, int act, int qos, int ipv6, int lte, int phy) {
+  char buf[256];
+  snprintf(buf, sizeof buf,
+           "Primary WAN = %d\nSecondary WAN = %d\nSecondary Active = %d\nqosEnabled = %d\n"
+           "ipv6Enabled = %d\nwanlteEnabled = %d\nwanphy = %d\n",
+           pri, sec, act, qos, ipv6, lte, phy);
+  return buf;
+}
+
+std::string set(int pri, int sec, int act, int qos, int ipv6, int lte, int phy, int result = 0) {
+  char buf[256];
+  snprintf(buf, sizeof buf,
+           "fapi_sys_set priWan=%d secWan=%d secActive=%d qosEnabled=%d ipv6Enabled=%d "
+           "wanlteEnabled=%d wanphy=%d -> %d",
+           pri, sec, act, qos, ipv6, lte, phy, result);
+  return buf;
+}
+
+const std::string kGet = "fapi_sys_get -> 0";
+const std::string kInvalid = "Invalid Command \n";
+
+// Per-option screen layout: title filled to 65 characters then a tab and
+// two spaces, body lines two tabs and filled to 68, closing line.
+std::string fill(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+std::string title(const std::string &text) { return "\t" + fill(text, 64) + "\t  \n"; }
+std::string body(std::initializer_list<const char *> lines) {
+  std::string out;
+  for (const char *line : lines) out += "\t\t" + fill(line, 66) + "\n";
+  return out;
+}
+const std::string kClosing = "\t\t" + std::string(66, ' ') + "\n";
+
+std::string missing_arg(char letter) {
+  return std::string("quorvel: option requires an argument -- '") + letter + "'\n";
+}
+
+const std::string kSysSetScreen =
+    title("-D:Set sysCfg Storage") +
+    body({"Usage:", "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>",
+          "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>",
+          "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>",
+          "wanphy=<0(Disable)/1(Enable)>",
+          "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;", "CELL = 5", " Or",
+          "Usage:", "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?",
+          "IPV6Enaled=? WanLTEEnabled=? wanphy=?", "Ex:", "quorvel eth -D 3 0 0 0 0 0 0"}) +
+    kClosing;
+
+// A stored configuration for the long write to start from.
+const std::vector<std::vector<std::string>> kStored = {
+    {"eth", "-D", "0", "2", "1", "1", "0", "1", "7"}};
+
+}  // namespace
+
+GOLDEN_CASES(
+    EthSys,
+    // Load.
+    {.name = "load",
+     .args = {"eth", "-A", "1"},
+     .out = "FAPI eth init SUCCESS..\n",
+     .calls = {"fapi_sys_init -> 0"}},
+    {.name = "load_fails",
+     .args = {"eth", "-A", "1"},
+     .out = "FAPI sys init FAIL..\n" + kInvalid,
+     .status = 255,
+     .calls = {"fapi_sys_init -> -1"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=-1"}}},
+    // A later -A 0 stores nothing, so the failure stays the run's status.
+    {.name = "load_fails_then_nothing",
+     .args = {"eth", "-A", "1", "-A", "0"},
+     .out = "FAPI sys init FAIL..\nNothing to be done..\n" + kInvalid,
+     .status = 4,
+     .calls = {"fapi_sys_init -> 4"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=4"}}},
+    {.name = "load_zero", .args = {"eth", "-A", "0"}, .out = "Nothing to be done..\n"},
+    {.name = "load_other_number", .args = {"eth", "-A", "2"}, .out = ""},
+    {.name = "load_long",
+     .args = {"eth", "--sys_init"},
+     .out = "FAPI eth init SUCCESS\n",
+     .calls = {"fapi_sys_init -> 0"}},
+    {.name = "load_long_fails",
+     .args = {"eth", "--sys_init"},
+     .out = "FAPI eth init FAIL\n" + kInvalid,
+     .status = 3,
+     .calls = {"fapi_sys_init -> 3"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=3"}}},
+
+    // Unload: the short form shuts acceleration down first and keeps only
+    // the unload's status.
+    {.name = "unload",
+     .args = {"eth", "-U", "1"},
+     .out = "PPA EXIT SUCCESS..\nFAPI sys uninit SUCCESS..\n",
+     .calls = {"fapi_sys_ppa_uninit -> 0", "fapi_sys_uninit -> 0"}},
+    {.name = "unload_ppa_exit_fails",
+     .args = {"eth", "-U", "1"},
+     .out = "PPA EXIT failed..\nFAPI sys uninit SUCCESS..\n",
+     .calls = {"fapi_sys_ppa_uninit -> -1", "fapi_sys_uninit -> 0"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_ppa_uninit=-1"}}},
+    {.name = "unload_fails",
+     .args = {"eth", "-U", "1"},
+     .out = "PPA EXIT SUCCESS..\nFAPI sy uninit failed..\n" + kInvalid,
+     .status = 2,
+     .calls = {"fapi_sys_ppa_uninit -> 0", "fapi_sys_uninit -> 2"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_uninit=2"}}},
+    {.name = "unload_zero", .args = {"eth", "-U", "0"}, .out = "Nothing to be done..\n"},
+    {.name = "unload_other_number", .args = {"eth", "-U", "-1"}, .out = ""},
+    {.name = "unload_long",
+     .args = {"eth", "--sys_uninit"},
+     .out = "FAPI eth uninit SUCCESS\n",
+     .calls = {"fapi_sys_uninit -> 0"}},
+    {.name = "unload_long_fails",
+     .args = {"eth", "--sys_uninit"},
+     .out = "FAPI eth uninit failed\n" + kInvalid,
+     .status = 255,
+     .calls = {"fapi_sys_uninit -> -1"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_uninit=-1"}}},
+
+    // Write, short syntax: seven numbers, flags 1 for any non-zero number.
+    {.name = "write",
+     .args = {"eth", "-D", "3", "0", "0", "0", "0", "0", "0"},
+     .out = cfg(3, 0, 0, 0, 0, 0, 0),
+     .calls = {set(3, 0, 0, 0, 0, 0, 0), kGet}},
+    {.name = "write_numbers_and_flags",
+     .args = {"eth", "-D", "-2", "5x", "7", "0", "ETH", "-1", " 9"},
+     .out = cfg(-2, 5, 1, 0, 0, 1, 9),
+     .calls = {set(-2, 5, 1, 0, 0, 1, 9), kGet}},
+    // The glued argument word is the option word itself, read as 0.
+    {.name = "write_glued",
+     .args = {"eth", "-D3", "4", "1", "0", "0", "0", "5"},
+     .out = cfg(0, 4, 1, 0, 0, 0, 5),
+     .calls = {set(0, 4, 1, 0, 0, 0, 5), kGet}},
+    {.name = "write_too_few_words",
+     .args = {"eth", "-D", "3", "0", "0", "0", "0", "0"},
+     .out = "Please pass the required parameters!\n"},
+    // The parser goes on after the seventh word.
+    {.name = "read_write_read",
+     .args = {"eth", "-I", "1", "-D", "1", "0", "0", "0", "0", "0", "0", "-I", "1"},
+     .out = cfg(0, 0, 0, 0, 0, 0, 0) + cfg(1, 0, 0, 0, 0, 0, 0) + cfg(1, 0, 0, 0, 0, 0, 0),
+     .calls = {kGet, set(1, 0, 0, 0, 0, 0, 0), kGet, kGet}},
+    {.name = "write_mismatch",
+     .args = {"eth", "-D", "3", "0", "0", "0", "0", "0", "0"},
+     .out = "Primary WAN = 3\nsecWAN-FAPI_SYS_SET() FAILED.. Secondary Active = 0\n"
+            "qosEnabled = 0\nipv6Enabled = 0\nwanlteEnabled = 0\nwanphy = 0\n" +
+            kInvalid,
+     .status = 255,
+     .calls = {set(3, 0, 0, 0, 0, 0, 0), kGet},
+     .env = {{"QUORVEL_SIM_VALUE", "sys.secWan=4"}}},
+    // A failed write is the status even though the read-back succeeded
+    // (and takes precedence over the mismatch it causes).
+    {.name = "write_set_fails",
+     .args = {"eth", "-D", "3", "0", "0", "0", "0", "0", "0"},
+     .out = "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET() FAILED.. Secondary WAN = 0\n"
+            "Secondary Active = 0\nqosEnabled = 0\nipv6Enabled = 0\nwanlteEnabled = 0\n"
+            "wanphy = 0\n" +
+            kInvalid,
+     .status = 5,
+     .calls = {set(3, 0, 0, 0, 0, 0, 0, 5), kGet},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_set=5"}}},
+    {.name = "write_get_fails",
+     .args = {"eth", "-D", "3", "0", "0", "0", "0", "0", "0"},
+     .out = "FAPI sys get failed..\n" + kInvalid,
+     .status = 254,
+     .calls = {set(3, 0, 0, 0, 0, 0, 0), "fapi_sys_get -> -2"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_get=-2"}}},
+    {.name = "write_both_fail",
+     .args = {"eth", "-D", "3", "0", "0", "0", "0", "0", "0"},
+     .out = "FAPI sys set failed..\nFAPI sys get failed..\n" + kInvalid,
+     .status = 6,
+     .calls = {set(3, 0, 0, 0, 0, 0, 0, 5), "fapi_sys_get -> 6"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_set=5,fapi_sys_get=6"}}},
+
+    // Write, long syntax: starts from the stored configuration.
+    {.name = "write_long",
+     .args = {"eth", "--sys_set", "priwan=ETH"},
+     .out = cfg(1, 2, 1, 1, 0, 1, 7),
+     .calls = {kGet, set(1, 2, 1, 1, 0, 1, 7), kGet},
+     .setup = kStored},
+    {.name = "write_long_keys_and_names",
+     .args = {"eth", "--sys_set", "PRIWAN=DSLPTM", "SecWan=eth", "secactive=NONE", "QOSENA=5",
+              "IPV6ENA=0", "wanlteena=x", "WANPHY=CELL"},
+     .out = cfg(3, -1, 0, 1, 0, 0, 5),
+     .calls = {kGet, set(3, -1, 0, 1, 0, 0, 5), kGet},
+     .setup = kStored},
+    // WAN-mode keys take whole numbers as numbers; a later word wins.
+    {.name = "write_long_numbers",
+     .args = {"eth", "--sys_set", "priwan=3", "secwan=-2", "secActive=0", "wanphy=1", "qosena=1",
+              "qosena=0"},
+     .out = cfg(3, -2, 0, 0, 0, 1, 1),
+     .calls = {kGet, set(3, -2, 0, 0, 0, 1, 1), kGet},
+     .setup = kStored},
+    {.name = "write_long_not_numbers",
+     .args = {"eth", "--sys_set", "priwan=3x", "secwan=+4", "secActive=5", "wanphy= 1"},
+     .out = cfg(-1, 4, 1, 0, 0, 0, -1),
+     .calls = {kGet, set(-1, 4, 1, 0, 0, 0, -1), kGet}},
+    {.name = "write_long_unknown_key",
+     .args = {"eth", "--sys_set", "qosenabled=1", "ipv6ena=1"},
+     .out = "Please enter valid parameters\n" + cfg(0, 0, 0, 0, 1, 0, 0),
+     .calls = {kGet, set(0, 0, 0, 0, 1, 0, 0), kGet}},
+    {.name = "write_long_no_value",
+     .args = {"eth", "--sys_set", "priwan=ETH", "qosena="},
+     .out = "Please enter the WAN Mode\n",
+     .calls = {kGet}},
+    {.name = "write_long_no_key",
+     .args = {"eth", "--sys_set", "priwan=ETH", "=="},
+     .out = "Please enter the required parameter\n",
+     .calls = {kGet}},
+    // Without the stored values nothing is written.
+    {.name = "write_long_first_get_fails",
+     .args = {"eth", "--sys_set", "priwan=ETH"},
+     .out = "FAPI sys get failed\n" + kInvalid,
+     .status = 252,
+     .calls = {"fapi_sys_get -> -4"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_get=-4"}}},
+    {.name = "write_long_set_fails",
+     .args = {"eth", "--sys_set", "qosena=0"},
+     .out = "FAPI sys set failed..\n" + cfg(0, 0, 0, 0, 0, 0, 0) + kInvalid,
+     .status = 7,
+     .calls = {kGet, set(0, 0, 0, 0, 0, 0, 0, 7), kGet},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_set=7"}}},
+    {.name = "write_long_get_fails",
+     .args = {"eth", "--sys_set", "qosena=1"},
+     .out = "FAPI sys get failed..\n" + kInvalid,
+     .status = 247,
+     .calls = {kGet, set(0, 0, 0, 1, 0, 0, 0), "fapi_sys_get -> -9"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_get=0:-9"}}},
+    // The last failure text has no newline: main's line follows on it.
+    {.name = "write_long_mismatch",
+     .args = {"eth", "--sys_set", "wanphy=1"},
+     .out = "Primary WAN = 0\nSecondary WAN = 0\nSecondary Active = 0\nqosEnabled = 0\n"
+            "ipv6Enabled = 0\nwanlteEnabled = 0\nwanphy-FAPI_SYS_SET() FAILED.. " +
+            kInvalid,
+     .status = 255,
+     .calls = {kGet, set(0, 0, 0, 0, 0, 0, 1), kGet},
+     .env = {{"QUORVEL_SIM_VALUE", "sys.wanphy=3"}}},
+
+    // Read.
+    {.name = "read_long",
+     .args = {"eth", "--sys_get"},
+     .out = cfg(0, 2, 1, 1, 0, 1, 7),
+     .calls = {kGet},
+     .setup = kStored},
+    // A failed read prints what the record held: here the write's read-back.
+    {.name = "read_fails_after_write",
+     .args = {"eth", "-D", "1", "0", "0", "0", "0", "0", "0", "-I", "1"},
+     .out = cfg(1, 0, 0, 0, 0, 0, 0) + "FAPI sys get failed..\n" + cfg(1, 0, 0, 0, 0, 0, 0) +
+            kInvalid,
+     .status = 255,
+     .calls = {set(1, 0, 0, 0, 0, 0, 0), kGet, "fapi_sys_get -> -1"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_get=0:-1"}}},
+    {.name = "read_long_fails",
+     .args = {"eth", "--sys_get"},
+     .out = "FAPI sys get failed..\n" + cfg(0, 0, 0, 0, 0, 0, 0) + kInvalid,
+     .status = 3,
+     .calls = {"fapi_sys_get -> 3"},
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_get=3"}}},
+
+    // Help screens.
+    {.name = "help_A",
+     .args = {"eth", "-A"},
+     .out = "\t-A:Load modules \t\n\t\tUsage:\n\t\tquorvel eth --sys_init\n\t\t Or\n"
+            "\t\tUsage :\n\t\tquorvel eth -A 1\n\t\t\n",
+     .err = missing_arg('A')},
+    {.name = "help_U",
+     .args = {"eth", "-U"},
+     .out = "\t-U:Unload modules\t\n\t\tUsage:\n\t\tquorvel eth --sys_uninit\n\t\t Or\n"
+            "\t\tUsage:" +
+            std::string(46, ' ') + "\t      \n" + body({"quorvel eth -U 1"}) + kClosing,
+     .err = missing_arg('U')},
+    {.name = "help_D", .args = {"eth", "-D"}, .out = kSysSetScreen, .err = missing_arg('D')},
+    {.name = "help_sys_set",
+     .args = {"eth", "--sys_set"},
+     .out = kSysSetScreen,
+     .err = "quorvel: option '--sys_set' requires an argument\n"},
+    {.name = "help_I",
+     .args = {"eth", "-I"},
+     .out = "\t-I:Read SysCfg Storage" + std::string(9, ' ') + "\t\t" + std::string(19, ' ') +
+            "\t \n" +
+            body({"Usage:", "quorvel eth --sys_get", " Or", "Usage :", "quorvel eth -I 1"}) +
+            kClosing,
+     .err = missing_arg('I')});

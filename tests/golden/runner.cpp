@@ -1,0 +1,728 @@
+// The golden runner: runs each case's command line on the built tool, in a
+// fresh directory, against the simulated gateway, and compares everything
+// the tool shows to the outside.
+//
+// A case runs twice, each time from a new directory: once plainly and once
+// with POSIXLY_CORRECT=1, which must not change anything either.
+//
+// Cases with /proc fixtures run in a private mount namespace set up by host
+// programs (unshare, bash, mount): the runner itself may be an emulated,
+// multi-threaded process, for which unshare(2) is not available, while a
+// host program that it starts runs natively.
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "golden.h"
+#include "golden_paths.h"
+#include "textdiff.h"
+
+extern char **environ;
+
+namespace golden {
+namespace {
+
+constexpr uid_t kNobodyUid = 65534;
+constexpr gid_t kNobodyGid = 65534;
+constexpr int kNativeTimeoutSeconds = 20;
+constexpr int kEmulatedTimeoutSeconds = 120;
+constexpr const char kDefaultPath[] = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+
+// ---------------------------------------------------------------- helpers
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string errno_text(int err) { return strerror(err); }
+
+const char *host_path() {
+  const char *path = getenv("PATH");
+  return path && *path ? path : kDefaultPath;
+}
+
+// Looks a program up the way execvp would; "" when it is nowhere.
+std::string find_program(const std::string &name) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string_view path = host_path();
+  while (true) {
+    size_t colon = path.find(':');
+    std::string dir(path.substr(0, colon));
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return "";
+    path.remove_prefix(colon + 1);
+  }
+}
+
+bool running_as_root() { return geteuid() == 0; }
+
+bool emulated() { return kEmulator[0] != nullptr; }
+
+// Words shown to a reader: the command line of a run.
+std::string shell_words(const std::vector<std::string> &words) {
+  std::string out;
+  for (const std::string &w : words) {
+    if (!out.empty()) out += ' ';
+    bool plain = !w.empty() && w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                   "0123456789_-+=.,:/@%") == std::string::npos;
+    out += plain ? w : "'" + replace_all(w, "'", "'\\''") + "'";
+  }
+  return out;
+}
+
+bool write_file(const std::string &path, const std::string &content, mode_t mode,
+                std::string *problem) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *problem = "cannot create " + path + ": " + errno_text(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *problem = "cannot write " + path + ": " + errno_text(errno);
+      close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Exactly the mode asked for, whatever the umask.
+  if (fchmod(fd, mode) != 0) {
+    *problem = "cannot chmod " + path + ": " + errno_text(errno);
+    close(fd);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+bool make_dirs(const std::string &path, std::string *problem) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      *problem = "cannot create directory " + part + ": " + errno_text(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_file(const std::string &path, std::string *content) {
+  content->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    content->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
+  remove(path);
+  return 0;
+}
+
+void remove_tree(const std::string &path) {
+  nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+int give_to_nobody(const char *path, const struct stat *, int, struct FTW *) {
+  return lchown(path, kNobodyUid, kNobodyGid) == 0 ? 0 : -1;
+}
+
+// The runner's own standard streams must exist, so that the pipes it opens
+// never land on descriptors 0 to 2.
+void keep_standard_descriptors() {
+  for (int fd = 0; fd < 3; ++fd)
+    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", O_RDWR);
+}
+
+// ---------------------------------------------------------------- running
+
+struct Spawn {
+  std::string exe;                // program to execute
+  std::vector<std::string> argv;  // its argument vector, argv[0] included
+  std::vector<std::string> env;   // its whole environment
+  std::string cwd;
+  bool drop_privileges = false;   // become uid/gid 65534 before exec
+  bool namespaced = false;        // the program reports readiness on fd 3
+  int timeout_seconds = kNativeTimeoutSeconds;
+};
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;         // exit status, when the program exited
+  int signal = 0;          // signal that ended it, if any
+  bool timed_out = false;
+  std::string failure;     // the run itself could not be made
+};
+
+double now_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Child side: only async-signal-safe calls between fork and exec.
+[[noreturn]] void exec_child(const Spawn &s, char *const *argv, char *const *envp, int out_w,
+                             int err_w, int report_w) {
+  auto fail = [&](const char *what) {
+    int err = errno;
+    char msg[128];
+    size_t len = 0;
+    for (const char *p = what; *p && len < 100; ++p) msg[len++] = *p;
+    msg[len++] = ':';
+    // errno in decimal
+    char digits[12];
+    int nd = 0;
+    do {
+      digits[nd++] = static_cast<char>('0' + err % 10);
+      err /= 10;
+    } while (err && nd < 11);
+    while (nd) msg[len++] = digits[--nd];
+    ssize_t ignored = write(report_w, msg, len);
+    (void)ignored;
+    _exit(127);
+  };
+  setpgid(0, 0);
+  sigset_t all;
+  sigemptyset(&all);
+  sigprocmask(SIG_SETMASK, &all, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  int null_fd = open("/dev/null", O_RDONLY);
+  if (null_fd < 0) fail("open /dev/null");
+  if (dup2(null_fd, 0) < 0 || dup2(out_w, 1) < 0 || dup2(err_w, 2) < 0) fail("dup2");
+  if (s.namespaced) {
+    // The set-up script reports on fd 3 that the namespace is ready.
+    if (report_w == 3) {
+      fcntl(3, F_SETFD, 0);
+    } else if (dup2(report_w, 3) < 0) {
+      fail("dup2");
+    } else {
+      report_w = 3;
+    }
+  }
+  if (chdir(s.cwd.c_str()) != 0) fail("chdir");
+  if (s.drop_privileges) {
+    if (setgroups(0, nullptr) != 0) fail("setgroups");
+    if (setgid(kNobodyGid) != 0) fail("setgid");
+    if (setuid(kNobodyUid) != 0) fail("setuid");
+  }
+  execve(s.exe.c_str(), argv, envp);
+  fail("execve");
+  _exit(127);
+}
+
+Outcome spawn(const Spawn &s) {
+  Outcome o;
+  std::vector<char *> argv, envp;
+  for (const std::string &a : s.argv) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string &e : s.env) envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
+
+  keep_standard_descriptors();
+  int out[2], err[2], report[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    o.failure = "pipe: " + errno_text(errno);
+    return o;
+  }
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    o.failure = "pipe: " + errno_text(errno);
+    close(out[0]), close(out[1]);
+    return o;
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    o.failure = "pipe: " + errno_text(errno);
+    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    return o;
+  }
+  pid_t pid = fork();
+  if (pid == 0) exec_child(s, argv.data(), envp.data(), out[1], err[1], report[1]);
+  close(out[1]);
+  close(err[1]);
+  close(report[1]);
+  if (pid < 0) {
+    o.failure = "fork: " + errno_text(errno);
+    close(out[0]), close(err[0]), close(report[0]);
+    return o;
+  }
+
+  std::string report_text;
+  const double deadline = now_seconds() + s.timeout_seconds;
+  struct Stream {
+    int fd;
+    std::string *sink;
+  } streams[3] = {{out[0], &o.out}, {err[0], &o.err}, {report[0], &report_text}};
+  int open_streams = 3;
+  while (open_streams > 0) {
+    pollfd fds[3];
+    int idx[3], nfds = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (streams[k].fd < 0) continue;
+      fds[nfds] = {streams[k].fd, POLLIN, 0};
+      idx[nfds++] = k;
+    }
+    double left = deadline - now_seconds();
+    if (left <= 0) {
+      o.timed_out = true;
+      break;
+    }
+    int ready = poll(fds, static_cast<nfds_t>(nfds), static_cast<int>(left * 1000) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) {
+      o.failure = "poll: " + errno_text(errno);
+      break;
+    }
+    for (int k = 0; k < nfds; ++k) {
+      if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Stream &st = streams[idx[k]];
+      char buf[8192];
+      ssize_t n = read(st.fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(st.fd);
+        st.fd = -1;
+        --open_streams;
+      } else {
+        st.sink->append(buf, static_cast<size_t>(n));
+      }
+    }
+  }
+  if (o.timed_out || !o.failure.empty()) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+  }
+  for (Stream &st : streams)
+    if (st.fd >= 0) close(st.fd);
+
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (o.timed_out) return o;
+  if (WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) o.signal = WTERMSIG(wstatus);
+
+  // What the child reported on its report pipe: "<step>:<errno>" when it
+  // could not start the program; "R" from a namespace set-up script that
+  // got the namespace ready.
+  if (s.namespaced && report_text == "R") return o;
+  if (s.namespaced && report_text.empty()) {
+    o.failure = "the mount namespace could not be set up (status " + std::to_string(o.status) +
+                "): " + o.err;
+    return o;
+  }
+  if (!report_text.empty()) {
+    size_t colon = report_text.rfind(':');
+    int e = colon == std::string::npos ? 0 : atoi(report_text.c_str() + colon + 1);
+    o.failure = "cannot start " + s.exe + ": " + report_text.substr(0, colon) + ": " +
+                errno_text(e);
+  }
+  return o;
+}
+
+// ---------------------------------------------------------------- namespaces
+
+// Whether this machine lets us make a private mount namespace; found out
+// once per process.
+bool namespaces_available(std::string *why) {
+  static int available = -1;
+  static std::string reason;
+  if (available < 0) {
+    std::string unshare = find_program("unshare");
+    std::string bash = find_program("bash");
+    if (unshare.empty() || bash.empty()) {
+      available = 0;
+      reason = "unshare or bash not found in PATH";
+    } else {
+      Spawn probe;
+      probe.exe = unshare;
+      probe.argv = {"unshare", running_as_root() ? "-m" : "-rm", "--propagation", "private",
+                    "true"};
+      probe.env = {std::string("PATH=") + host_path()};
+      probe.cwd = "/";
+      Outcome o = spawn(probe);
+      available = o.failure.empty() && !o.timed_out && o.status == 0;
+      if (!available)
+        reason = std::string("no private mount namespace here (") +
+                 (running_as_root() ? "unshare -m" : "unshare -rm") + " true failed" +
+                 (o.err.empty() ? "" : ": " + o.err) + o.failure + ")";
+    }
+  }
+  *why = reason;
+  return available == 1;
+}
+
+// Run by bash inside the new mount namespace, as its root:
+//   $1 fixture directory, $2 cpuinfo: real|file|missing, $3 net/dev: real|dir,
+//   $4 1 to become uid/gid 65534, $5 bash, then the program, its argv[0] and
+//   its arguments.
+// /proc/net is a link into /proc/self, so the fixture directory holding
+// `dev` (empty for a missing file) goes over /proc/<pid>/net: exec keeps the
+// pid, so the tool sees it as /proc/net. A missing /proc/cpuinfo needs /proc
+// itself replaced: a tmpfs holding links to everything of the real /proc but
+// cpuinfo.
+constexpr const char kNamespaceScript[] = R"sh(set -e
+F=$1 CPU=$2 NET=$3 DROP=$4 BASH=$5
+shift 5
+if [ "$NET" = dir ]; then mount --bind "$F/net" "/proc/$$/net"; fi
+case $CPU in
+file) mount --bind "$F/cpuinfo" /proc/cpuinfo ;;
+missing)
+  mount --rbind /proc "$F/real"
+  mount -t tmpfs -o mode=0755 quorvel-proc /proc
+  ln -s "$F"/real/* /proc/
+  rm /proc/cpuinfo ;;
+esac
+printf R >&3
+exec 3>&-
+unset PWD OLDPWD SHLVL
+if [ "$DROP" = 1 ]; then
+  exec setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+    "$BASH" -c 'unset PWD OLDPWD SHLVL; exec -a "$1" "$0" "${@:2}"' "$@"
+fi
+P=$1 A0=$2
+shift 2
+exec -a "$A0" "$P" "$@"
+)sh";
+
+// ---------------------------------------------------------------- one pass
+
+struct Pass {
+  std::string root;  // everything of this pass; removed on success
+  std::string dir;   // the case directory, {dir}
+  std::string fixtures;
+  std::vector<std::string> problems;  // differences and failures, in order
+  bool timed_out = false;
+};
+
+struct Prepared {
+  std::vector<std::string> args;
+  std::string out, err;
+  std::vector<std::string> calls;
+  std::vector<std::vector<std::string>> setup;
+  std::vector<std::string> env;
+};
+
+std::string temp_base() {
+  const char *tmp = getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::vector<std::string> substitute(const std::vector<std::string> &words,
+                                    const std::string &dir) {
+  std::vector<std::string> out;
+  for (const std::string &w : words) out.push_back(replace_all(w, "{dir}", dir));
+  return out;
+}
+
+// The command line that starts the tool, with argv[0] "quorvel".
+Spawn tool_command(const std::vector<std::string> &args) {
+  Spawn s;
+  if (emulated()) {
+    static const std::string emulator = find_program(kEmulator[0]);
+    s.exe = emulator;
+    for (const char *const *w = kEmulator; *w; ++w) s.argv.push_back(*w);
+    s.argv.insert(s.argv.end(), {"-0", "quorvel", kToolPath});
+    s.timeout_seconds = kEmulatedTimeoutSeconds;
+  } else {
+    s.exe = kToolPath;
+    s.argv = {"quorvel"};
+  }
+  s.argv.insert(s.argv.end(), args.begin(), args.end());
+  return s;
+}
+
+class CaseRun {
+ public:
+  CaseRun(const Case &c, bool posixly_correct) : c_(c), posixly_correct_(posixly_correct) {}
+
+  // Runs the pass; the result is in pass().
+  void run() {
+    if (!make_layout()) return;
+    p_.dir = p_.root + "/case";
+    Prepared e = prepare();
+    if (!write_fixtures()) return;
+    if (drop() && nftw(p_.root.c_str(), give_to_nobody, 16, FTW_PHYS) != 0) {
+      p_.problems.push_back("cannot hand " + p_.root + " to uid 65534: " + errno_text(errno));
+      return;
+    }
+    for (const std::vector<std::string> &words : e.setup) {
+      Outcome o = run_tool(words, e.env);
+      if (!o.failure.empty() || o.timed_out) {
+        p_.problems.push_back("setup run `quorvel " + shell_words(words) + "`: " +
+                              (o.timed_out ? timeout_text(o) : o.failure));
+        return;
+      }
+    }
+    std::string journal = p_.dir + "/journal";
+    if (truncate(journal.c_str(), 0) != 0 && errno != ENOENT) {
+      p_.problems.push_back("cannot empty " + journal + ": " + errno_text(errno));
+      return;
+    }
+    Outcome o = run_tool(e.args, e.env);
+    if (!o.failure.empty()) {
+      p_.problems.push_back(o.failure);
+      return;
+    }
+    if (o.timed_out) {
+      p_.problems.push_back(timeout_text(o));
+      return;
+    }
+    compare(e, o);
+  }
+
+  Pass &pass() { return p_; }
+
+ private:
+  bool drop() const { return c_.unprivileged && running_as_root(); }
+  bool needs_namespace() const { return c_.cpuinfo.has_value() || c_.netdev.has_value(); }
+
+  std::string timeout_text(const Outcome &o) {
+    p_.timed_out = true;
+    return "did not finish within " +
+           std::to_string(emulated() ? kEmulatedTimeoutSeconds : kNativeTimeoutSeconds) +
+           " s and was killed; standard output so far:\n" + diff_lines({}, split_lines(o.out));
+  }
+
+  bool make_layout() {
+    std::string templ = temp_base() + "/quorvel-golden-XXXXXX";
+    if (!mkdtemp(templ.data())) {
+      p_.problems.push_back("mkdtemp " + templ + ": " + errno_text(errno));
+      return false;
+    }
+    p_.root = templ;
+    // Reachable by uid 65534 for unprivileged cases.
+    chmod(p_.root.c_str(), 0755);
+    return true;
+  }
+
+  Prepared prepare() {
+    Prepared e;
+    const std::string &d = p_.dir;
+    e.args = substitute(c_.args, d);
+    e.out = replace_all(c_.out, "{dir}", d);
+    e.err = replace_all(c_.err, "{dir}", d);
+    e.calls = substitute(c_.calls, d);
+    for (const auto &words : c_.setup) e.setup.push_back(substitute(words, d));
+
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", host_path()},
+        {"QUORVEL_SIM_STATE", d + "/state"},
+        {"QUORVEL_SIM_JOURNAL", d + "/journal"},
+    };
+    auto set = [&env](const std::string &key, const std::string &value) {
+      for (auto &kv : env)
+        if (kv.first == key) {
+          kv.second = value;
+          return;
+        }
+      env.emplace_back(key, value);
+    };
+    for (const auto &[key, value] : c_.env) set(key, replace_all(value, "{dir}", d));
+    set("LC_ALL", "C");
+    if (posixly_correct_) set("POSIXLY_CORRECT", "1");
+    // A sanitizer build's settings reach the tool too; they change nothing else.
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char *v = getenv(name)) set(name, v);
+    for (const auto &[key, value] : env) e.env.push_back(key + "=" + value);
+    return e;
+  }
+
+  bool write_fixtures() {
+    std::string problem;
+    if (mkdir(p_.dir.c_str(), 0755) != 0 || chmod(p_.dir.c_str(), 0755) != 0) {
+      p_.problems.push_back("cannot create " + p_.dir + ": " + errno_text(errno));
+      return false;
+    }
+    for (const File &f : c_.files) {
+      std::string path = p_.dir + "/" + replace_all(f.name, "{dir}", p_.dir);
+      size_t slash = path.rfind('/');
+      if (!make_dirs(path.substr(0, slash), &problem) ||
+          !write_file(path, replace_all(f.content, "{dir}", p_.dir), f.mode, &problem)) {
+        p_.problems.push_back(problem);
+        return false;
+      }
+    }
+    if (!needs_namespace()) return true;
+    p_.fixtures = p_.root + "/proc";
+    bool ok = make_dirs(p_.fixtures, &problem);
+    if (ok && c_.cpuinfo && *c_.cpuinfo != kMissing)
+      ok = write_file(p_.fixtures + "/cpuinfo", replace_all(*c_.cpuinfo, "{dir}", p_.dir), 0444,
+                      &problem);
+    if (ok && c_.cpuinfo && *c_.cpuinfo == kMissing) ok = make_dirs(p_.fixtures + "/real", &problem);
+    if (ok && c_.netdev) {
+      ok = make_dirs(p_.fixtures + "/net", &problem);
+      if (ok && *c_.netdev != kMissing)
+        ok = write_file(p_.fixtures + "/net/dev", replace_all(*c_.netdev, "{dir}", p_.dir), 0444,
+                        &problem);
+    }
+    if (!ok) p_.problems.push_back(problem);
+    return ok;
+  }
+
+  Outcome run_tool(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+    Spawn tool = tool_command(args);
+    tool.env = env;
+    tool.cwd = p_.dir;
+    if (tool.exe.empty()) {
+      Outcome o;
+      o.failure = std::string("emulator ") + kEmulator[0] + " not found in PATH";
+      return o;
+    }
+    if (!needs_namespace()) {
+      tool.drop_privileges = drop();
+      return spawn(tool);
+    }
+    static const std::string unshare = find_program("unshare");
+    static const std::string bash = find_program("bash");
+    Spawn ns;
+    ns.exe = unshare;
+    ns.argv = {"unshare",
+               running_as_root() ? "-m" : "-rm",
+               "--propagation",
+               "private",
+               bash,
+               "-c",
+               kNamespaceScript,
+               "quorvel-golden",
+               p_.fixtures,
+               !c_.cpuinfo ? "real" : *c_.cpuinfo == kMissing ? "missing" : "file",
+               c_.netdev ? "dir" : "real",
+               drop() ? "1" : "0",
+               bash,
+               tool.exe};
+    ns.argv.insert(ns.argv.end(), tool.argv.begin(), tool.argv.end());
+    ns.env = env;
+    ns.cwd = p_.dir;
+    ns.namespaced = true;
+    ns.timeout_seconds = tool.timeout_seconds;
+    return spawn(ns);
+  }
+
+  void compare(const Prepared &e, const Outcome &o) {
+    if (o.out != e.out)
+      p_.problems.push_back("standard output differs (- expected, + actual):\n" +
+                            diff_lines(split_lines(e.out), split_lines(o.out)));
+    if (o.err != e.err)
+      p_.problems.push_back("standard error differs (- expected, + actual):\n" +
+                            diff_lines(split_lines(e.err), split_lines(o.err)));
+    if (o.signal != 0)
+      p_.problems.push_back("ended by signal " + std::to_string(o.signal) + " (" +
+                            strsignal(o.signal) + "), expected exit status " +
+                            std::to_string(c_.status));
+    else if (o.status != c_.status)
+      p_.problems.push_back("exit status " + std::to_string(o.status) + ", expected " +
+                            std::to_string(c_.status));
+    std::string journal;
+    read_file(p_.dir + "/journal", &journal);
+    std::vector<std::string> calls;
+    for (std::string &line : split_lines(journal)) {
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      calls.push_back(std::move(line));
+    }
+    if (calls != e.calls)
+      p_.problems.push_back("platform calls differ (- expected, + actual):\n" +
+                            diff_lines(e.calls, calls));
+  }
+
+  const Case &c_;
+  bool posixly_correct_;
+  Pass p_;
+};
+
+std::string describe(const Case &c) {
+  std::string text = "quorvel";
+  if (!c.args.empty()) text += " " + shell_words(c.args);
+  std::vector<std::string> env;
+  for (const auto &[key, value] : c.env) env.push_back(key + "=" + value);
+  if (!env.empty()) text = shell_words(env) + " " + text;
+  if (c.cpuinfo) text += *c.cpuinfo == kMissing ? "  [no /proc/cpuinfo]" : "  [/proc/cpuinfo fixture]";
+  if (c.netdev) text += *c.netdev == kMissing ? "  [no /proc/net/dev]" : "  [/proc/net/dev fixture]";
+  if (c.unprivileged) text += "  [unprivileged]";
+  return text;
+}
+
+std::string join(const std::vector<std::string> &problems) {
+  std::string text;
+  for (const std::string &p : problems) text += p + (p.empty() || p.back() != '\n' ? "\n" : "");
+  return text;
+}
+
+}  // namespace
+
+void run_case(const Case &c) {
+  if (c.cpuinfo || c.netdev) {
+    std::string why;
+    if (!namespaces_available(&why)) GTEST_SKIP() << "/proc fixtures need " << why;
+  }
+  const std::string what = describe(c);
+
+  CaseRun plain(c, false);
+  plain.run();
+  Pass &first = plain.pass();
+  if (!first.problems.empty()) ADD_FAILURE() << what << "\n" << join(first.problems);
+
+  CaseRun posix(c, true);
+  // A run that hangs would hang again: one wait is enough.
+  if (!first.timed_out) posix.run();
+  Pass &second = posix.pass();
+  if (first.timed_out) {
+    printf("Not run again with POSIXLY_CORRECT=1.\n");
+  } else if (first.problems.empty()) {
+    if (!second.problems.empty())
+      ADD_FAILURE() << "POSIXLY_CORRECT=1 " << what << "\n" << join(second.problems);
+  } else {
+    // The same differences again would only repeat the ones above.
+    printf("With POSIXLY_CORRECT=1: %s\n",
+           second.problems.empty() ? "no difference"
+                                   : (std::to_string(second.problems.size()) + " difference(s)")
+                                         .c_str());
+  }
+
+  for (Pass *p : {&first, &second}) {
+    if (p->root.empty()) continue;
+    if (p->problems.empty())
+      remove_tree(p->root);
+    else
+      printf("Kept %s for a look.\n", p->root.c_str());
+  }
+}
+
+std::string case_name(const testing::TestParamInfo<Case> &info) {
+  return info.param.name.empty() ? "case_" + std::to_string(info.index) : info.param.name;
+}
+
+void PrintTo(const Case &c, std::ostream *os) { *os << describe(c); }
+
+TEST_P(GoldenTest, Run) { run_case(GetParam()); }
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenTest);
+
+}  // namespace golden

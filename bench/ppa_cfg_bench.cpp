@@ -18,32 +18,31 @@ namespace {
 
 long g_attached = 0;
 
-// A temporary directory for the generated files, removed at exit.
-const std::string &work_dir() {
-  static std::string dir = [] {
-    const char *tmp = getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/ppa_cfg_bench.XXXXXX";
-    if (!mkdtemp(path.data())) abort();
-    return path;
-  }();
-  return dir;
-}
-
+// The generated files, in a temporary directory removed at exit.
 struct Files {
+  std::string dir;
   std::map<std::string, std::string> paths;
+  const std::string &work_dir() {
+    if (dir.empty()) {
+      const char *tmp = getenv("TMPDIR");
+      dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/ppa_cfg_bench.XXXXXX";
+      if (!mkdtemp(dir.data())) abort();
+    }
+    return dir;
+  }
   ~Files() {
     for (auto &entry : paths) unlink(entry.second.c_str());
-    if (!paths.empty()) rmdir(work_dir().c_str());
+    if (!dir.empty()) rmdir(dir.c_str());
   }
 };
 Files g_files;
 
-// Writes the file once per key and returns its path and size.
+// Writes the file once per key and returns its path.
 template <typename Fill>
 const std::string &file(const std::string &key, Fill fill) {
   auto found = g_files.paths.find(key);
   if (found != g_files.paths.end()) return found->second;
-  std::string path = work_dir() + "/" + key + ".cfg";
+  std::string path = g_files.work_dir() + "/" + key + ".cfg";
   FILE *f = fopen(path.c_str(), "w");
   if (!f) abort();
   fill(f);

@@ -16,15 +16,32 @@ namespace {
 constexpr int kOps = static_cast<int>(Op::count);
 
 const char *const kOpNames[kOps] = {
-    "fapi_sys_init",           "fapi_sys_uninit",           "fapi_sys_get",
-    "fapi_sys_set",            "fapi_sys_ppa_init",         "fapi_sys_ppa_uninit",
-    "fapi_sys_ppa_enable",     "fapi_sys_if_attach",        "fapi_sys_if_detach",
-    "FAPI_LEDSetAttribute",    "fapi_processorstat_init",   "fapi_processorstat_uninit",
-    "fapi_processorstat_get",  "FAPI_InterfaceSetState",    "fapi_port_getLinkState",
-    "fapi_port_setLinkState",  "fapi_port_getstatus",       "fapi_port_setstatus",
-    "fapi_port_getbitrate",    "fapi_port_setbitrate",      "fapi_port_getDuplexMode",
-    "fapi_port_setDuplexMode", "fapi_get_portid",           "fapi_rmon_get",
-    "fapi_EnablePortMirror",   "fapi_DisablePortMirror",
+    "fapi_sys_init",
+    "fapi_sys_uninit",
+    "fapi_sys_get",
+    "fapi_sys_set",
+    "fapi_sys_ppa_init",
+    "fapi_sys_ppa_uninit",
+    "fapi_sys_ppa_enable",
+    "fapi_sys_if_attach",
+    "fapi_sys_if_detach",
+    "FAPI_LEDSetAttribute",
+    "fapi_processorstat_init",
+    "fapi_processorstat_uninit",
+    "fapi_processorstat_get",
+    "FAPI_InterfaceSetState",
+    "fapi_port_getLinkState",
+    "fapi_port_setLinkState",
+    "fapi_port_getstatus",
+    "fapi_port_setstatus",
+    "fapi_port_getbitrate",
+    "fapi_port_setbitrate",
+    "fapi_port_getDuplexMode",
+    "fapi_port_setDuplexMode",
+    "fapi_get_portid",
+    "fapi_rmon_get",
+    "fapi_EnablePortMirror",
+    "fapi_DisablePortMirror",
 };
 
 // QUORVEL_SIM_VALUE keys: a prefix and the field names of a filled record.
@@ -33,12 +50,15 @@ struct KeyGroup {
   const Layout *layout;
 };
 const KeyGroup kKeyGroups[] = {
-    {"", &kPortInfo},           {"", &kPortId},          {"sys.", &kSysCfg},
-    {"rmon.", &kRmonCounters},  {"rmon.", &kRmonReserved}, {"cpu.", &kCpuCounters},
+    {"", &kPortInfo},          {"", &kPortId},
+    {"sys.", &kSysCfg},        {"rmon.", &kRmonCounters},
+    {"rmon.", &kRmonReserved}, {"cpu.", &kCpuCounters},
 };
 
-// Calls of each operation in this process so far.
+// Calls of each operation in this process so far (a forked child starts
+// afresh: the counts belong to the process that made the calls).
 unsigned g_calls[kOps];
+pid_t g_calls_pid;
 
 // The state that the locked call works on.
 State g_state;
@@ -86,6 +106,7 @@ bool parse_env_number(Span s, uint64_t *out) {
     if (v > (UINT64_MAX - d) / base) return false;
     v = v * base + d;
   }
+  if (neg && v > uint64_t{1} << 63) return false;
   *out = neg ? 0 - v : v;
   return true;
 }
@@ -181,6 +202,10 @@ void journal(const Buf &line) {
 
 Call::Call(Op op) : op_(op) {
   line_.add(kOpNames[static_cast<int>(op)]);
+  if (g_calls_pid != getpid()) {
+    memset(g_calls, 0, sizeof g_calls);
+    g_calls_pid = getpid();
+  }
   unsigned nth = g_calls[static_cast<int>(op)]++;
   if (!read_result(op, nth, &forced_, &forced_value_) || !read_values(&values_set_, values_))
     error_ = true;
@@ -222,7 +247,8 @@ void Call::override(void *rec, const Layout &l) const {
   for (const KeyGroup &g : kKeyGroups) {
     if (g.layout == &l) {
       for (size_t i = 0; i < l.n; ++i)
-        if (values_set_ & (uint64_t{1} << (index + i))) store_field(rec, l.fields[i], values_[index + i]);
+        if (values_set_ & (uint64_t{1} << (index + i)))
+          store_field(rec, l.fields[i], values_[index + i]);
       return;
     }
     index += g.layout->n;

@@ -189,7 +189,7 @@ class Call {
 
   void num(const char *name, int32_t v);
   void unum(const char *name, uint64_t v);
-  void text(const char *name, const char *s);  // a text passed by address
+  void text(const char *name, const char *s);     // a text passed by address
   void record(const void *rec, const Layout &l);  // its fields, then extra=
   void null(const char *name);                    // a null pointer argument
 
@@ -213,7 +213,7 @@ class Call {
   int32_t forced_value_ = 0;
   bool dirty_ = false;
   int lock_fd_ = -1;
-  Buf path_;  // the state file of this call
+  Buf path_;                 // the state file of this call
   uint64_t values_set_ = 0;  // QUORVEL_SIM_VALUE keys given, one bit per key
   uint64_t values_[kValueKeys];
 };

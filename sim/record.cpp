@@ -79,9 +79,9 @@ void Buf::quoted(const char *s, size_t n) {
 namespace {
 
 const Field kSysCfgFields[] = {
-    QVSIM_FIELD(SysCfg, priWan, I32, 1),        QVSIM_FIELD(SysCfg, secWan, I32, 1),
-    QVSIM_FIELD(SysCfg, secActive, U8, 1),      QVSIM_FIELD(SysCfg, qosEnabled, U8, 1),
-    QVSIM_FIELD(SysCfg, ipv6Enabled, U8, 1),    QVSIM_FIELD(SysCfg, wanlteEnabled, U8, 1),
+    QVSIM_FIELD(SysCfg, priWan, I32, 1),     QVSIM_FIELD(SysCfg, secWan, I32, 1),
+    QVSIM_FIELD(SysCfg, secActive, U8, 1),   QVSIM_FIELD(SysCfg, qosEnabled, U8, 1),
+    QVSIM_FIELD(SysCfg, ipv6Enabled, U8, 1), QVSIM_FIELD(SysCfg, wanlteEnabled, U8, 1),
     QVSIM_FIELD(SysCfg, wanphy, I32, 1),
 };
 const Field kPPAInitConfigFields[] = {

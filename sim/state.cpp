@@ -274,7 +274,7 @@ bool lock_state(const Buf &path, int *fd) {
     f = open(lock.data(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   }
   if (f < 0) {
-    complain(lock.data(), "cannot lock: %s", strerror(errno));
+    complain(path.data(), "cannot lock %s: %s", lock.data(), strerror(errno));
     return false;
   }
   struct flock fl = {};
@@ -284,7 +284,7 @@ bool lock_state(const Buf &path, int *fd) {
   while ((r = fcntl(f, F_SETLKW, &fl)) != 0 && errno == EINTR) {
   }
   if (r != 0) {
-    complain(lock.data(), "cannot lock: %s", strerror(errno));
+    complain(path.data(), "cannot lock %s: %s", lock.data(), strerror(errno));
     close(f);
     return false;
   }

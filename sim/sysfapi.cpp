@@ -172,9 +172,9 @@ QVSIM_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
   State *s = c.begin();
   if (!s || !stat || !s->modules.cpu) return c.end(-1);
   ProcessorStat out = *stat;
-  uint64_t *counters[] = {&out.instructions,   &out.icacheMissStallCycles,
+  uint64_t *counters[] = {&out.instructions,          &out.icacheMissStallCycles,
                           &out.dcacheMissStallCycles, &out.itlbMissCycles,
-                          &out.dtlbMissCycles, &out.cpuCycles};
+                          &out.dtlbMissCycles,        &out.cpuCycles};
   for (int k = 0; k < 6; ++k)
     *counters[k] = (stat->eventMask >> k) & 1 ? event_count(k, stat->processorNumber) : 0;
   c.override(&out, qvsim::kCpuCounters);

@@ -61,6 +61,7 @@ KeyValue split_kv(char *word) {
 }
 
 void copy_field(char *dst, unsigned size, const char *src) {
+  if (size == 0) return;
   size_t n = strnlen(src, size - 1);
   memcpy(dst, src, n);
   memset(dst + n, 0, size - n);

@@ -80,6 +80,7 @@ End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const cha
   int32_t result = cmd.op(&r.intf);
   printf(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
   if (r.is_long()) return End::with(result);
+  // A refusal fails the run; a later success does not hide it.
   if (result != 0) r.status = result;
   return End::next();
 }

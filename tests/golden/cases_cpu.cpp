@@ -178,8 +178,9 @@ GOLDEN_CASES(
             kOpenFailed),
     query("cpuinfo_missing_0_accepted", {"cpu", "-G", "0", "CPUCycles"}, golden::kMissing, 0, 32,
           kOpenFailed),
-    // The parameters are the words at positions 3 and 4, wherever -G stands.
-    query("parameters_by_position", {"cpu", "2", "-G", "DTLBMissCycles"}, kTwoCpus, 0, 0),
+    // The parameters are the words at positions 3 and 4, wherever -G stands:
+    // here -G itself is the processor number (reading as 0).
+    query("parameters_by_position", {"cpu", "2", "-G", "DTLBMissCycles"}, kTwoCpus, 0, 16),
     query("extra_words_ignored", {"cpu", "-G", "2", "ITLBMissCycles", "more"}, kTwoCpus, 2, 8),
     // Event names, compared exactly.
     query("event_intructions", {"cpu", "-G", "1", "Intructions"}, kTwoCpus, 1, 1),

@@ -77,14 +77,22 @@ bool running_as_root() { return geteuid() == 0; }
 
 bool emulated() { return kEmulator[0] != nullptr; }
 
-// Words shown to a reader: the command line of a run.
+// Words shown to a reader: the command line of a run, quoted as a shell
+// would need it, on one line whatever bytes the words hold.
 std::string shell_words(const std::vector<std::string> &words) {
   std::string out;
   for (const std::string &w : words) {
     if (!out.empty()) out += ' ';
     bool plain = !w.empty() && w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                    "0123456789_-+=.,:/@%") == std::string::npos;
-    out += plain ? w : "'" + replace_all(w, "'", "'\\''") + "'";
+    bool printable = true;
+    for (unsigned char ch : w) printable = printable && ch >= 0x20 && ch < 0x7f;
+    if (plain)
+      out += w;
+    else if (printable)
+      out += "'" + replace_all(w, "'", "'\\''") + "'";
+    else
+      out += "$'" + replace_all(quote(w).substr(1, quote(w).size() - 2), "'", "\\'") + "'";
   }
   return out;
 }
@@ -382,15 +390,16 @@ bool namespaces_available(std::string *why) {
 
 // Run by bash inside the new mount namespace, as its root:
 //   $1 fixture directory, $2 cpuinfo: real|file|missing, $3 net/dev: real|dir,
-//   $4 1 to become uid/gid 65534, $5 bash, then the program, its argv[0] and
-//   its arguments.
+//   $4 who runs the tool: as-is | nobody (uid/gid 65534) | nocaps (the
+//   namespace's root without capabilities, i.e. with the caller's rights),
+//   $5 bash, then the program, its argv[0] and its arguments.
 // /proc/net is a link into /proc/self, so the fixture directory holding
 // `dev` (empty for a missing file) goes over /proc/<pid>/net: exec keeps the
 // pid, so the tool sees it as /proc/net. A missing /proc/cpuinfo needs /proc
 // itself replaced: a tmpfs holding links to everything of the real /proc but
 // cpuinfo.
 constexpr const char kNamespaceScript[] = R"sh(set -e
-F=$1 CPU=$2 NET=$3 DROP=$4 BASH=$5
+F=$1 CPU=$2 NET=$3 WHO=$4 BASH=$5
 shift 5
 if [ "$NET" = dir ]; then mount --bind "$F/net" "/proc/$$/net"; fi
 case $CPU in
@@ -403,11 +412,16 @@ missing)
 esac
 printf R >&3
 exec 3>&-
-unset PWD OLDPWD SHLVL
-if [ "$DROP" = 1 ]; then
-  exec setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-    "$BASH" -c 'unset PWD OLDPWD SHLVL; exec -a "$1" "$0" "${@:2}"' "$@"
-fi
+# The tool gets the environment it was given: bash exports PWD and sets
+# SHLVL again on exec unless SHLVL is a (never exported) array.
+K='unset PWD OLDPWD SHLVL; declare -a SHLVL'
+eval "$K"
+case $WHO in
+nobody) exec setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+          "$BASH" -c "$K"'; exec -a "$1" "$0" "${@:2}"' "$@" ;;
+nocaps) exec setpriv --bounding-set=-all --inh-caps=-all -- \
+          "$BASH" -c "$K"'; exec -a "$1" "$0" "${@:2}"' "$@" ;;
+esac
 P=$1 A0=$2
 shift 2
 exec -a "$A0" "$P" "$@"
@@ -616,7 +630,7 @@ class CaseRun {
                p_.fixtures,
                !c_.cpuinfo ? "real" : *c_.cpuinfo == kMissing ? "missing" : "file",
                c_.netdev ? "dir" : "real",
-               drop() ? "1" : "0",
+               drop() ? "nobody" : running_as_root() ? "as-is" : "nocaps",
                bash,
                tool.exe};
     ns.argv.insert(ns.argv.end(), tool.argv.begin(), tool.argv.end());

@@ -19,7 +19,7 @@ int32_t PortField(GetFn get, int32_t port, int32_t PortInfo::*field) {
 PPAInterface Interface(const char *name, uint8_t hook) {
   PPAInterface intf;
   memset(&intf, 0, sizeof intf);
-  strncpy(intf.ifName, name, sizeof intf.ifName);
+  memcpy(intf.ifName, name, strnlen(name, sizeof intf.ifName));
   intf.hook = hook;
   return intf;
 }
@@ -84,8 +84,8 @@ TEST_F(SimTest, PortSettingsPersistAndBadValuesFail) {
 }
 
 TEST_F(SimTest, PortIds) {
-  const std::pair<const char *, int32_t> kNames[] = {
-      {"eth0_1", 1}, {"eth0_4", 4}, {"eth1", 5}, {"eth0_5", -1}, {"eth1.951", -1}, {"", -1}};
+  const std::pair<const char *, int32_t> kNames[] = {{"eth0_1", 1},  {"eth0_4", 4},    {"eth1", 5},
+                                                     {"eth0_5", -1}, {"eth1.951", -1}, {"", -1}};
   for (const auto &[name, port] : kNames) EXPECT_EQ(fapi_get_portid(name), port) << name;
 }
 
@@ -184,7 +184,7 @@ TEST_F(SimTest, ProcessorStatistics) {
   EXPECT_EQ(st.instructions, 1234567891u + 2);
   EXPECT_EQ(st.icacheMissStallCycles, 0u);
   EXPECT_EQ(st.dtlbMissCycles, 0u);
-  EXPECT_EQ(st.cpuCycles, 6u * 1234567891u + 2);  // above 32 bits
+  EXPECT_EQ(st.cpuCycles, uint64_t{6} * 1234567891u + 2);  // above 32 bits
   EXPECT_EQ(st.processorNumber, 2);
   EXPECT_EQ(st.eventMask, 33u);
   ProcessorStat again = st;

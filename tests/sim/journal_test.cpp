@@ -17,8 +17,8 @@ struct JournalCase {
 PPAInterface Interface(const char *name, const char *aux, uint8_t hook) {
   PPAInterface intf;
   memset(&intf, 0, sizeof intf);
-  strncpy(intf.ifName, name, sizeof intf.ifName);
-  strncpy(intf.auxIfName, aux, sizeof intf.auxIfName);
+  memcpy(intf.ifName, name, strnlen(name, sizeof intf.ifName));
+  memcpy(intf.auxIfName, aux, strnlen(aux, sizeof intf.auxIfName));
   intf.hook = hook;
   return intf;
 }
@@ -60,7 +60,7 @@ const JournalCase kCases[] = {
     {"char_field_up_to_last_nonzero_byte",
      [] {
        PPAInterface intf = Interface("eth1", "q\"b\\", 1);
-       intf.ifName[6] = 'x';                         // after the terminating NUL
+       intf.ifName[6] = 'x';                          // after the terminating NUL
        intf.auxIfName[15] = static_cast<char>(0xff);  // last byte of the field
        return fapi_sys_if_detach(&intf);
      },
@@ -124,7 +124,8 @@ const JournalCase kCases[] = {
        return fapi_port_getstatus(2, &info);
      },
      "fapi_port_getstatus port=2 -> 0"},
-    {"rmon", [] {
+    {"rmon",
+     [] {
        RmonCounters c;
        return fapi_rmon_get(16, &c);
      },
@@ -139,8 +140,7 @@ const JournalCase kCases[] = {
      "fapi_port_setDuplexMode port=2 mode=\"Ha\\\"l\\\\f\\x0a\\x7f\" -> -1"},
     {"null_text", [] { return fapi_port_setDuplexMode(2, nullptr); },
      "fapi_port_setDuplexMode port=2 mode=NULL -> -1"},
-    {"portid", [] { return fapi_get_portid("eth0_1"); },
-     "fapi_get_portid ifName=\"eth0_1\" -> 1"},
+    {"portid", [] { return fapi_get_portid("eth0_1"); }, "fapi_get_portid ifName=\"eth0_1\" -> 1"},
     {"mirror", [] { return fapi_EnablePortMirror("eth1.951", "eth0_1"); },
      "fapi_EnablePortMirror capture=\"eth1.951\" mirror=\"eth0_1\" -> 0"},
 };
@@ -171,7 +171,7 @@ TEST_F(SimTest, JournalAppendsInCallOrder) {
   fapi_sys_init();
   fapi_sys_uninit();
   EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"earlier line", "fapi_sys_init -> 0",
-                                                      "fapi_sys_uninit -> 0"}));
+                                                     "fapi_sys_uninit -> 0"}));
 }
 
 }  // namespace

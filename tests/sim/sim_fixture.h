@@ -104,8 +104,8 @@ class SimTest : public testing::Test {
     unsetenv("QUORVEL_SIM_VALUE");
   }
   void TearDown() override {
-    for (const char *v : {"QUORVEL_SIM_STATE", "QUORVEL_SIM_JOURNAL", "QUORVEL_SIM_RESULT",
-                          "QUORVEL_SIM_VALUE"})
+    for (const char *v :
+         {"QUORVEL_SIM_STATE", "QUORVEL_SIM_JOURNAL", "QUORVEL_SIM_RESULT", "QUORVEL_SIM_VALUE"})
       unsetenv(v);
     std::filesystem::remove_all(dir_);
   }

@@ -12,7 +12,6 @@
 // <getopt.h> defines no_argument and its siblings as macros, so it comes
 // after the parser's header and this file spells argument requirements as
 // numbers.
-#include <fcntl.h>
 #include <getopt.h>
 #include <gtest/gtest.h>
 #include <stdint.h>

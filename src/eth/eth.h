@@ -97,6 +97,20 @@ void help_getduplex();
 void help_setduplex();
 void help_getportid();
 
+// Long syntax: what a command says about a faulty first parameter word
+// `portid=<port>` (argv[3]).
+struct PortidMessages {
+  const char *no_token;   // the word is empty or only "="
+  const char *wrong_key;  // the key is not "portid" (any case)
+  bool blank_after_key;   // an empty line once the key has passed
+  const char *no_value;   // no value after the key
+};
+
+// Long syntax: checks argv[3] in that order (splitting it in place) and
+// converts its value into `port`. On a fault it prints the command's message
+// and returns false; the command then ends with exit status 0.
+bool long_port(const Run &r, const PortidMessages &m, int32_t *port);
+
 // Traffic counters: rmon.cpp
 End cmd_rmon_get(Run &);
 void help_rmonstats();

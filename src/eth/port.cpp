@@ -38,37 +38,6 @@ char *long_value(const Run &r, int i) {
   return word ? split_kv(word).value : nullptr;
 }
 
-// What a long-syntax command says about a faulty first word `portid=<port>`.
-struct PortidMessages {
-  const char *no_token;   // the word is empty or only "="
-  const char *wrong_key;  // the key is not "portid" (any case)
-  bool blank_after_key;   // an empty line once the key has passed
-  const char *no_value;   // no value after the key
-};
-
-// Long syntax: checks the first parameter word in that order and converts
-// its value. On a fault it prints the command's message and returns false;
-// the command then ends with exit status 0.
-bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
-  char *word = r.word(3);
-  KeyValue kv = word ? split_kv(word) : KeyValue{};
-  if (!kv.key) {
-    puts(m.no_token);
-    return false;
-  }
-  if (!iequals(kv.key, "portid")) {
-    puts(m.wrong_key);
-    return false;
-  }
-  if (m.blank_after_key) puts("");
-  if (!kv.value) {
-    puts(m.no_value);
-    return false;
-  }
-  *port = atoi32(kv.value);
-  return true;
-}
-
 constexpr const char *kRequired = "Please enter the Required Parameter";
 
 // After the platform call. Long syntax: the call's status is returned.
@@ -98,13 +67,33 @@ const char *duplex_word(const char *mode) {
 
 }  // namespace
 
+bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
+  char *word = r.word(3);
+  KeyValue kv = word ? split_kv(word) : KeyValue{};
+  if (!kv.key) {
+    puts(m.no_token);
+    return false;
+  }
+  if (!iequals(kv.key, "portid")) {
+    puts(m.wrong_key);
+    return false;
+  }
+  if (m.blank_after_key) puts("");
+  if (!kv.value) {
+    puts(m.no_value);
+    return false;
+  }
+  *port = atoi32(kv.value);
+  return true;
+}
+
 End cmd_get_linkstatus(Run &r) {
   static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid", true,
                                         "Please enter the portid"};
   int32_t port;
   if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
   printf("portid = %d\n", port);
-  PortInfo info;
+  PortInfo info{};
   int32_t status = fapi_port_getLinkState(port, &info);
   if (status != 0) {
     puts("get link status failed");
@@ -165,7 +154,7 @@ End cmd_get_portstatus(Run &r) {
   int32_t port;
   if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
   printf(r.is_long() ? "Port=%d\n" : "port=%d\n", port);
-  PortInfo info;
+  PortInfo info{};
   int32_t status = fapi_port_getstatus(port, &info);
   if (status != 0)
     puts(r.is_long() ? "fapi get status failed" : "port status failed");
@@ -223,7 +212,7 @@ End cmd_get_rate(Run &r) {
   int32_t port;
   if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
   printf("port=%d\n", port);
-  PortInfo info;
+  PortInfo info{};
   int32_t status = fapi_port_getbitrate(port, &info);
   if (status != 0)
     puts(r.is_long() ? "get bit rate failed" : "get bitrate failed");
@@ -276,7 +265,7 @@ End cmd_get_duplex(Run &r) {
   int32_t port;
   if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
   printf("port=%d\n", port);
-  PortInfo info;
+  PortInfo info{};
   int32_t status = fapi_port_getDuplexMode(port, &info);
   if (status != 0) {
     puts("get duplex mode failed");

@@ -40,22 +40,10 @@ End cmd_rmon_get(Run &r) {
   if (r.is_long()) {
     // The first word `portid=<port>`; the upper bound is tested only after
     // the echo below.
-    char *word = r.word(3);
-    KeyValue kv = word ? split_kv(word) : KeyValue{};
-    if (!kv.key) {
-      puts("Please enter the Valid parameter");
-      return End::exit0();
-    }
-    if (!iequals(kv.key, "portid")) {
-      puts("Please enter the required parameters");
-      return End::exit0();
-    }
-    puts("");
-    if (!kv.value) {
-      puts("Please pass the required parameters....!!!!");
-      return End::exit0();
-    }
-    port = atoi32(kv.value);
+    static constexpr PortidMessages kLong{"Please enter the Valid parameter",
+                                          "Please enter the required parameters", true,
+                                          "Please pass the required parameters....!!!!"};
+    if (!long_port(r, kLong, &port)) return End::exit0();
     if (port < kFirstPort) {
       puts("Invalid PortId Entered");
       return End::exit0();

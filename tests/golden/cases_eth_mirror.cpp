@@ -70,6 +70,14 @@ GOLDEN_CASES(
      .out = kUsage + disabling("eth1.951", "eth0_1") + "Disable Port Mirror success\n" +
             "Nothing to be done..\n",
      .calls = {disable_call("eth1.951", "eth0_1")}},
+    // The names are read by position: a name glued to the letter leaves the
+    // option word itself as the capture name, and parsing goes on from the
+    // state word.
+    {.name = "glued_capture_read_by_position",
+     .args = {"eth", "-Meth1.951", "eth0_1", "1", "-X", "2"},
+     .out = kUsage + enabling("-Meth1.951", "eth0_1") + "Port Mirror Configuration success\n" +
+            "port=2\nStatus=1\n",
+     .calls = {enable_call("-Meth1.951", "eth0_1"), "fapi_port_getstatus port=2 -> 0"}},
     {.name = "state_other_number", .args = {"eth", "-M", "eth1.951", "eth0_1", "2"}, .out = kUsage},
     {.name = "no_mirror_interface",
      .args = {"eth", "-M", "eth1.951"},

@@ -163,6 +163,20 @@ GOLDEN_CASES(
      .status = 255,
      .calls = {set(3, 0, 0, 0, 0, 0, 0), kGet},
      .env = {{"QUORVEL_SIM_VALUE", "sys.secWan=4"}}},
+    // Every field read back differs: the seven failure texts run together on
+    // one output line (the flags are compared as bytes: 1 written, 2 read).
+    {.name = "write_every_field_differs",
+     .args = {"eth", "-D", "1", "1", "1", "1", "1", "1", "1"},
+     .out = "PriWAN-FAPI_SYS_SET() FAILED.. secWAN-FAPI_SYS_SET() FAILED.. "
+            "secActive-FAPI_SYS_SET() FAILED.. qosEna-FAPI_SYS_SET() FAILED.. "
+            "ipv6Ena-FAPI_SYS_SET() FAILED.. wanlteEna-FAPI_SYS_SET() FAILED.. "
+            "wanphy-FAPI_SYS_SET() FAILED.. " +
+            kInvalid,
+     .status = 255,
+     .calls = {set(1, 1, 1, 1, 1, 1, 1), kGet},
+     .env = {{"QUORVEL_SIM_VALUE",
+              "sys.priWan=2,sys.secWan=2,sys.secActive=2,sys.qosEnabled=2,sys.ipv6Enabled=2,"
+              "sys.wanlteEnabled=2,sys.wanphy=2"}}},
     // A failed write is the status even though the read-back succeeded
     // (and takes precedence over the mismatch it causes).
     {.name = "write_set_fails",

@@ -26,19 +26,19 @@ inline const std::string kMissing = "\x01<missing>\x01";
 // One run of the tool. In every text field, "{dir}" stands for the case's
 // directory (an absolute path without a trailing slash).
 struct Case {
-  std::string name;               // unique within its table, [A-Za-z0-9_]
-  std::vector<std::string> args;  // the words after the program name
-  std::string out;                // exact standard output
-  int status = 0;                 // exit status as the parent sees it (0..255)
-  std::vector<std::string> calls; // exact journal lines, in order (empty: no call)
-  std::string err;                // exact standard error
+  std::string name;                // unique within its table, [A-Za-z0-9_]
+  std::vector<std::string> args;   // the words after the program name
+  std::string out;                 // exact standard output
+  int status = 0;                  // exit status as the parent sees it (0..255)
+  std::vector<std::string> calls;  // exact journal lines, in order (empty: no call)
+  std::string err;                 // exact standard error
   std::vector<std::pair<std::string, std::string>> env;  // simulator settings
-  std::optional<std::string> cpuinfo;  // contents seen at /proc/cpuinfo
-  std::optional<std::string> netdev;   // contents seen at /proc/net/dev
-  std::vector<File> files;             // fixture files
-  std::vector<std::vector<std::string>> setup;  // runs before the case; their
-                                                // output is not checked and the
-                                                // journal is emptied after them
+  std::optional<std::string> cpuinfo;                    // contents seen at /proc/cpuinfo
+  std::optional<std::string> netdev;                     // contents seen at /proc/net/dev
+  std::vector<File> files;                               // fixture files
+  std::vector<std::vector<std::string>> setup;           // runs before the case; their
+                                                         // output is not checked and the
+                                                         // journal is emptied after them
   bool unprivileged = false;  // run as an unprivileged user (file permissions)
 };
 
@@ -59,7 +59,7 @@ class GoldenTest : public testing::TestWithParam<Case> {};
 using GoldenTest = golden::GoldenTest;
 
 // Registers a table of cases: GOLDEN_CASES(Led, {...}, {...}, ...);
-#define GOLDEN_CASES(group, ...)                                                    \
-  INSTANTIATE_TEST_SUITE_P(group, GoldenTest,                                       \
+#define GOLDEN_CASES(group, ...)                                                      \
+  INSTANTIATE_TEST_SUITE_P(group, GoldenTest,                                         \
                            testing::ValuesIn(std::vector<golden::Case>{__VA_ARGS__}), \
                            golden::case_name)

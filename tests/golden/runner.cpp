@@ -33,8 +33,6 @@
 #include "golden_paths.h"
 #include "textdiff.h"
 
-extern char **environ;
-
 namespace golden {
 namespace {
 
@@ -42,7 +40,8 @@ constexpr uid_t kNobodyUid = 65534;
 constexpr gid_t kNobodyGid = 65534;
 constexpr int kNativeTimeoutSeconds = 20;
 constexpr int kEmulatedTimeoutSeconds = 120;
-constexpr const char kDefaultPath[] = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+constexpr const char kDefaultPath[] =
+    "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
 
 // ---------------------------------------------------------------- helpers
 
@@ -83,8 +82,9 @@ std::string shell_words(const std::vector<std::string> &words) {
   std::string out;
   for (const std::string &w : words) {
     if (!out.empty()) out += ' ';
-    bool plain = !w.empty() && w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                   "0123456789_-+=.,:/@%") == std::string::npos;
+    bool plain = !w.empty() && w.find_first_not_of(
+                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                   "0123456789_-+=.,:/@%") == std::string::npos;
     bool printable = true;
     for (unsigned char ch : w) printable = printable && ch >= 0x20 && ch < 0x7f;
     if (plain)
@@ -179,17 +179,17 @@ struct Spawn {
   std::vector<std::string> argv;  // its argument vector, argv[0] included
   std::vector<std::string> env;   // its whole environment
   std::string cwd;
-  bool drop_privileges = false;   // become uid/gid 65534 before exec
-  bool namespaced = false;        // the program reports readiness on fd 3
+  bool drop_privileges = false;  // become uid/gid 65534 before exec
+  bool namespaced = false;       // the program reports readiness on fd 3
   int timeout_seconds = kNativeTimeoutSeconds;
 };
 
 struct Outcome {
   std::string out, err;
-  int status = -1;         // exit status, when the program exited
-  int signal = 0;          // signal that ended it, if any
+  int status = -1;  // exit status, when the program exited
+  int signal = 0;   // signal that ended it, if any
   bool timed_out = false;
-  std::string failure;     // the run itself could not be made
+  std::string failure;  // the run itself could not be made
 };
 
 double now_seconds() {
@@ -350,8 +350,8 @@ Outcome spawn(const Spawn &s) {
   if (!report_text.empty()) {
     size_t colon = report_text.rfind(':');
     int e = colon == std::string::npos ? 0 : atoi(report_text.c_str() + colon + 1);
-    o.failure = "cannot start " + s.exe + ": " + report_text.substr(0, colon) + ": " +
-                errno_text(e);
+    o.failure =
+        "cannot start " + s.exe + ": " + report_text.substr(0, colon) + ": " + errno_text(e);
   }
   return o;
 }
@@ -368,7 +368,7 @@ bool namespaces_available(std::string *why) {
     std::string bash = find_program("bash");
     if (unshare.empty() || bash.empty()) {
       available = 0;
-      reason = "unshare or bash not found in PATH";
+      reason = "unshare or bash is not in PATH";
     } else {
       Spawn probe;
       probe.exe = unshare;
@@ -379,9 +379,8 @@ bool namespaces_available(std::string *why) {
       Outcome o = spawn(probe);
       available = o.failure.empty() && !o.timed_out && o.status == 0;
       if (!available)
-        reason = std::string("no private mount namespace here (") +
-                 (running_as_root() ? "unshare -m" : "unshare -rm") + " true failed" +
-                 (o.err.empty() ? "" : ": " + o.err) + o.failure + ")";
+        reason = std::string(running_as_root() ? "`unshare -m true`" : "`unshare -rm true`") +
+                 " failed" + (o.err.empty() ? "" : ": " + o.err) + o.failure;
     }
   }
   *why = reason;
@@ -392,15 +391,15 @@ bool namespaces_available(std::string *why) {
 //   $1 fixture directory, $2 cpuinfo: real|file|missing, $3 net/dev: real|dir,
 //   $4 who runs the tool: as-is | nobody (uid/gid 65534) | nocaps (the
 //   namespace's root without capabilities, i.e. with the caller's rights),
-//   $5 bash, then the program, its argv[0] and its arguments.
+//   $5 bash, $6 kExecAs, then the program, its argv[0] and its arguments.
 // /proc/net is a link into /proc/self, so the fixture directory holding
 // `dev` (empty for a missing file) goes over /proc/<pid>/net: exec keeps the
 // pid, so the tool sees it as /proc/net. A missing /proc/cpuinfo needs /proc
 // itself replaced: a tmpfs holding links to everything of the real /proc but
 // cpuinfo.
 constexpr const char kNamespaceScript[] = R"sh(set -e
-F=$1 CPU=$2 NET=$3 WHO=$4 BASH=$5
-shift 5
+F=$1 CPU=$2 NET=$3 WHO=$4 BASH=$5 EXEC=$6
+shift 6
 if [ "$NET" = dir ]; then mount --bind "$F/net" "/proc/$$/net"; fi
 case $CPU in
 file) mount --bind "$F/cpuinfo" /proc/cpuinfo ;;
@@ -412,20 +411,21 @@ missing)
 esac
 printf R >&3
 exec 3>&-
-# The tool gets the environment it was given: bash exports PWD and sets
-# SHLVL again on exec unless SHLVL is a (never exported) array.
-K='unset PWD OLDPWD SHLVL; declare -a SHLVL'
-eval "$K"
 case $WHO in
-nobody) exec setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-          "$BASH" -c "$K"'; exec -a "$1" "$0" "${@:2}"' "$@" ;;
-nocaps) exec setpriv --bounding-set=-all --inh-caps=-all -- \
-          "$BASH" -c "$K"'; exec -a "$1" "$0" "${@:2}"' "$@" ;;
+nobody) exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$BASH" -c "$EXEC" "$@" ;;
+nocaps) exec setpriv --bounding-set=-all --inh-caps=-all -- "$BASH" -c "$EXEC" "$@" ;;
 esac
-P=$1 A0=$2
-shift 2
-exec -a "$A0" "$P" "$@"
+exec "$BASH" -c "$EXEC" "$@"
 )sh";
+
+// Run by bash as `bash -c kExecAs PROGRAM ARGV0 ARGS...`: starts the program
+// with that argv[0] and the environment given, which bash would otherwise
+// extend with PWD and SHLVL (set again on exec unless it is an array, which
+// is never exported).
+constexpr const char kExecAs[] =
+    R"sh(unset PWD OLDPWD SHLVL; declare -a SHLVL; exec -a "$1" "$0" "${@:2}")sh";
+
+enum class Who { AsIs, Nobody, NoCaps };
 
 // ---------------------------------------------------------------- one pass
 
@@ -450,8 +450,7 @@ std::string temp_base() {
   return tmp && *tmp ? tmp : "/tmp";
 }
 
-std::vector<std::string> substitute(const std::vector<std::string> &words,
-                                    const std::string &dir) {
+std::vector<std::string> substitute(const std::vector<std::string> &words, const std::string &dir) {
   std::vector<std::string> out;
   for (const std::string &w : words) out.push_back(replace_all(w, "{dir}", dir));
   return out;
@@ -474,6 +473,27 @@ Spawn tool_command(const std::vector<std::string> &args) {
   return s;
 }
 
+// Whether uid 65534 can start the tool (it cannot where the build tree lies
+// in a directory closed to others); found out once per process.
+bool nobody_can_run_tool() {
+  static int can = -1;
+  if (can < 0) {
+    Spawn probe = tool_command({});
+    probe.env = {std::string("PATH=") + host_path()};
+    probe.cwd = "/";
+    probe.drop_privileges = true;
+    Outcome o = probe.exe.empty() ? Outcome{} : spawn(probe);
+    can = !probe.exe.empty() && o.failure.empty() && !o.timed_out && o.signal == 0 &&
+          o.status != 126 && o.status != 127;
+    if (!can)
+      printf(
+          "uid 65534 cannot start %s: unprivileged cases run as root without "
+          "capabilities\n",
+          kToolPath);
+  }
+  return can == 1;
+}
+
 class CaseRun {
  public:
   CaseRun(const Case &c, bool posixly_correct) : c_(c), posixly_correct_(posixly_correct) {}
@@ -491,8 +511,8 @@ class CaseRun {
     for (const std::vector<std::string> &words : e.setup) {
       Outcome o = run_tool(words, e.env);
       if (!o.failure.empty() || o.timed_out) {
-        p_.problems.push_back("setup run `quorvel " + shell_words(words) + "`: " +
-                              (o.timed_out ? timeout_text(o) : o.failure));
+        p_.problems.push_back("setup run `quorvel " + shell_words(words) +
+                              "`: " + (o.timed_out ? timeout_text(o) : o.failure));
         return;
       }
     }
@@ -516,7 +536,17 @@ class CaseRun {
   Pass &pass() { return p_; }
 
  private:
-  bool drop() const { return c_.unprivileged && running_as_root(); }
+  // Who runs the tool. An unprivileged case run by root runs as uid/gid
+  // 65534, or, where that user cannot reach the tool, as root without
+  // capabilities, to which file permissions apply just the same. In a user
+  // namespace (runner not root) the tool runs without the namespace's
+  // capabilities, i.e. with the caller's rights.
+  Who who() const {
+    if (!running_as_root()) return needs_namespace() ? Who::NoCaps : Who::AsIs;
+    if (!c_.unprivileged) return Who::AsIs;
+    return nobody_can_run_tool() ? Who::Nobody : Who::NoCaps;
+  }
+  bool drop() const { return who() == Who::Nobody; }
   bool needs_namespace() const { return c_.cpuinfo.has_value() || c_.netdev.has_value(); }
 
   std::string timeout_text(const Outcome &o) {
@@ -577,7 +607,8 @@ class CaseRun {
       return false;
     }
     for (const File &f : c_.files) {
-      std::string path = p_.dir + "/" + replace_all(f.name, "{dir}", p_.dir);
+      std::string name = replace_all(f.name, "{dir}", p_.dir);
+      std::string path = name.starts_with('/') ? name : p_.dir + "/" + name;
       size_t slash = path.rfind('/');
       if (!make_dirs(path.substr(0, slash), &problem) ||
           !write_file(path, replace_all(f.content, "{dir}", p_.dir), f.mode, &problem)) {
@@ -591,7 +622,8 @@ class CaseRun {
     if (ok && c_.cpuinfo && *c_.cpuinfo != kMissing)
       ok = write_file(p_.fixtures + "/cpuinfo", replace_all(*c_.cpuinfo, "{dir}", p_.dir), 0444,
                       &problem);
-    if (ok && c_.cpuinfo && *c_.cpuinfo == kMissing) ok = make_dirs(p_.fixtures + "/real", &problem);
+    if (ok && c_.cpuinfo && *c_.cpuinfo == kMissing)
+      ok = make_dirs(p_.fixtures + "/real", &problem);
     if (ok && c_.netdev) {
       ok = make_dirs(p_.fixtures + "/net", &problem);
       if (ok && *c_.netdev != kMissing)
@@ -611,12 +643,21 @@ class CaseRun {
       o.failure = std::string("emulator ") + kEmulator[0] + " not found in PATH";
       return o;
     }
-    if (!needs_namespace()) {
-      tool.drop_privileges = drop();
-      return spawn(tool);
-    }
     static const std::string unshare = find_program("unshare");
     static const std::string bash = find_program("bash");
+    static const std::string setpriv = find_program("setpriv");
+    if (!needs_namespace()) {
+      if (who() != Who::NoCaps) {
+        tool.drop_privileges = drop();
+        return spawn(tool);
+      }
+      Spawn nocaps = tool;
+      nocaps.exe = setpriv;
+      nocaps.argv = {"setpriv", "--bounding-set=-all", "--inh-caps=-all", "--", bash, "-c", kExecAs,
+                     tool.exe};
+      nocaps.argv.insert(nocaps.argv.end(), tool.argv.begin(), tool.argv.end());
+      return spawn(nocaps);
+    }
     Spawn ns;
     ns.exe = unshare;
     ns.argv = {"unshare",
@@ -628,10 +669,15 @@ class CaseRun {
                kNamespaceScript,
                "quorvel-golden",
                p_.fixtures,
-               !c_.cpuinfo ? "real" : *c_.cpuinfo == kMissing ? "missing" : "file",
+               !c_.cpuinfo               ? "real"
+               : *c_.cpuinfo == kMissing ? "missing"
+                                         : "file",
                c_.netdev ? "dir" : "real",
-               drop() ? "nobody" : running_as_root() ? "as-is" : "nocaps",
+               who() == Who::Nobody   ? "nobody"
+               : who() == Who::NoCaps ? "nocaps"
+                                      : "as-is",
                bash,
+               kExecAs,
                tool.exe};
     ns.argv.insert(ns.argv.end(), tool.argv.begin(), tool.argv.end());
     ns.env = env;
@@ -678,8 +724,10 @@ std::string describe(const Case &c) {
   std::vector<std::string> env;
   for (const auto &[key, value] : c.env) env.push_back(key + "=" + value);
   if (!env.empty()) text = shell_words(env) + " " + text;
-  if (c.cpuinfo) text += *c.cpuinfo == kMissing ? "  [no /proc/cpuinfo]" : "  [/proc/cpuinfo fixture]";
-  if (c.netdev) text += *c.netdev == kMissing ? "  [no /proc/net/dev]" : "  [/proc/net/dev fixture]";
+  if (c.cpuinfo)
+    text += *c.cpuinfo == kMissing ? "  [no /proc/cpuinfo]" : "  [/proc/cpuinfo fixture]";
+  if (c.netdev)
+    text += *c.netdev == kMissing ? "  [no /proc/net/dev]" : "  [/proc/net/dev fixture]";
   if (c.unprivileged) text += "  [unprivileged]";
   return text;
 }
@@ -695,7 +743,8 @@ std::string join(const std::vector<std::string> &problems) {
 void run_case(const Case &c) {
   if (c.cpuinfo || c.netdev) {
     std::string why;
-    if (!namespaces_available(&why)) GTEST_SKIP() << "/proc fixtures need " << why;
+    if (!namespaces_available(&why))
+      GTEST_SKIP() << "/proc fixtures need a private mount namespace: " << why;
   }
   const std::string what = describe(c);
 
@@ -716,9 +765,9 @@ void run_case(const Case &c) {
   } else {
     // The same differences again would only repeat the ones above.
     printf("With POSIXLY_CORRECT=1: %s\n",
-           second.problems.empty() ? "no difference"
-                                   : (std::to_string(second.problems.size()) + " difference(s)")
-                                         .c_str());
+           second.problems.empty()
+               ? "no difference"
+               : (std::to_string(second.problems.size()) + " difference(s)").c_str());
   }
 
   for (Pass *p : {&first, &second}) {

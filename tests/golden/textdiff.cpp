@@ -20,11 +20,21 @@ std::string quote(std::string_view text) {
   std::string q = "\"";
   for (unsigned char ch : text) {
     switch (ch) {
-      case '\n': q += "\\n"; break;
-      case '\t': q += "\\t"; break;
-      case '\r': q += "\\r"; break;
-      case '"': q += "\\\""; break;
-      case '\\': q += "\\\\"; break;
+      case '\n':
+        q += "\\n";
+        break;
+      case '\t':
+        q += "\\t";
+        break;
+      case '\r':
+        q += "\\r";
+        break;
+      case '"':
+        q += "\\\"";
+        break;
+      case '\\':
+        q += "\\\\";
+        break;
       default:
         if (ch < 0x20 || ch >= 0x7f) {
           char hex[8];
@@ -47,8 +57,8 @@ std::string diff_lines(const std::vector<std::string> &expected,
   std::vector<std::vector<unsigned>> lcs(n + 1, std::vector<unsigned>(m + 1, 0));
   for (size_t i = n; i-- > 0;)
     for (size_t j = m; j-- > 0;)
-      lcs[i][j] = expected[i] == actual[j] ? lcs[i + 1][j + 1] + 1
-                                           : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+      lcs[i][j] =
+          expected[i] == actual[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
   std::string out;
   size_t i = 0, j = 0;
   while (i < n || j < m) {

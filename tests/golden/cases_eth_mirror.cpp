@@ -2,6 +2,7 @@
 #include <string>
 
 #include "golden.h"
+#include "screens.h"
 
 namespace {
 
@@ -25,24 +26,6 @@ std::string enable_call(const std::string &c, const std::string &m, int result =
 }
 std::string disable_call(const std::string &c, const std::string &m, int result = 0) {
   return call("fapi_DisablePortMirror", c, m, result);
-}
-
-std::string fill(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-std::string mirror_screen() {
-  std::string out = "\t" + fill("-M:Configure Port Mirror:", 64) + "\t  \n";
-  for (const char *line :
-       {"Usage:", "quorvel eth --port_mirror captureintf=<interface name>",
-        "mirrorintf=<interface name> status=<ENABLE/DISABLE>",
-        "Ex:", "To Enable - quorvel eth --port_mirror captureintf=eth1.951",
-        "mirrorintf=eth0_1 status=ENABLE", " Or",
-        "Usage:", "quorvel eth -M <capture intf name> <mirror intf name>", "<1(enable)/0(disable)>",
-        "Ex:", "To Enable - quorvel eth -M eth1.951 eth0_1 1"})
-    out += "\t\t" + fill(line, 66) + "\n";
-  return out;  // this screen has no closing line
 }
 
 }  // namespace
@@ -140,5 +123,5 @@ GOLDEN_CASES(
 
     {.name = "help_M",
      .args = {"eth", "-M"},
-     .out = mirror_screen(),
+     .out = golden::screen_of('M'),
      .err = "quorvel: option requires an argument -- 'M'\n"});

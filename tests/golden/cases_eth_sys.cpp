@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "screens.h"
 
 namespace {
 
@@ -35,34 +36,11 @@ std::string set(int pri, int sec, int act, int qos, int ipv6, int lte, int phy, 
 const std::string kGet = "fapi_sys_get -> 0";
 const std::string kInvalid = "Invalid Command \n";
 
-// Per-option screen layout: title filled to 65 characters then a tab and
-// two spaces, body lines two tabs and filled to 68, closing line.
-std::string fill(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-std::string title(const std::string &text) { return "\t" + fill(text, 64) + "\t  \n"; }
-std::string body(std::initializer_list<const char *> lines) {
-  std::string out;
-  for (const char *line : lines) out += "\t\t" + fill(line, 66) + "\n";
-  return out;
-}
-const std::string kClosing = "\t\t" + std::string(66, ' ') + "\n";
-
 std::string missing_arg(char letter) {
   return std::string("quorvel: option requires an argument -- '") + letter + "'\n";
 }
 
-const std::string kSysSetScreen =
-    title("-D:Set sysCfg Storage") +
-    body({"Usage:", "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>",
-          "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>",
-          "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>",
-          "wanphy=<0(Disable)/1(Enable)>",
-          "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;", "CELL = 5", " Or",
-          "Usage:", "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?",
-          "IPV6Enaled=? WanLTEEnabled=? wanphy=?", "Ex:", "quorvel eth -D 3 0 0 0 0 0 0"}) +
-    kClosing;
+const std::string kSysSetScreen = golden::screen_of('D');
 
 // A stored configuration for the long write to start from.
 const std::vector<std::vector<std::string>> kStored = {
@@ -289,14 +267,11 @@ GOLDEN_CASES(
     // Help screens.
     {.name = "help_A",
      .args = {"eth", "-A"},
-     .out = "\t-A:Load modules \t\n\t\tUsage:\n\t\tquorvel eth --sys_init\n\t\t Or\n"
-            "\t\tUsage :\n\t\tquorvel eth -A 1\n\t\t\n",
+     .out = golden::screen_of('A'),
      .err = missing_arg('A')},
     {.name = "help_U",
      .args = {"eth", "-U"},
-     .out = "\t-U:Unload modules\t\n\t\tUsage:\n\t\tquorvel eth --sys_uninit\n\t\t Or\n"
-            "\t\tUsage:" +
-            std::string(46, ' ') + "\t      \n" + body({"quorvel eth -U 1"}) + kClosing,
+     .out = golden::screen_of('U'),
      .err = missing_arg('U')},
     {.name = "help_D", .args = {"eth", "-D"}, .out = kSysSetScreen, .err = missing_arg('D')},
     {.name = "help_sys_set",
@@ -305,8 +280,5 @@ GOLDEN_CASES(
      .err = "quorvel: option '--sys_set' requires an argument\n"},
     {.name = "help_I",
      .args = {"eth", "-I"},
-     .out = "\t-I:Read SysCfg Storage" + std::string(9, ' ') + "\t\t" + std::string(19, ' ') +
-            "\t \n" +
-            body({"Usage:", "quorvel eth --sys_get", " Or", "Usage :", "quorvel eth -I 1"}) +
-            kClosing,
+     .out = golden::screen_of('I'),
      .err = missing_arg('I')});

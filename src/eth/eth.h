@@ -37,6 +37,10 @@ struct Run {
   int arg_index() const { return opt.optind - 1; }
   bool arg_glued() const { return opt.optarg != word(arg_index()); }
 
+  // Long syntax: the value of the `key=value` word argv[i], whatever its
+  // key; null when the word is absent or has no value. Splits it in place.
+  char *long_value(int i) const;
+
   // Leaves the parser on word `i` for the loop to step over, unless that is
   // the option word itself (glued argument): parsing it again would never
   // end, so the parser stays past it.
@@ -46,6 +50,10 @@ struct Run {
 };
 
 using Command = End (*)(Run &);
+
+// The switch words "ENABLE" and "DISABLE", in any case, stand for 1 and 0;
+// false for any other word.
+bool switch_word(const char *word, int32_t *value);
 
 // System services: sys.cpp
 End cmd_sys_init(Run &);

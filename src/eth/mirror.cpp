@@ -9,19 +9,11 @@ namespace qv::eth {
 
 namespace {
 
-// The value of the long-syntax word at `i`; null when the word is missing
-// or has no value. The key is never looked at.
-const char *value_at(Run &r, int i) {
-  char *word = r.word(i);
-  return word ? split_kv(word).value : nullptr;
-}
-
 // The state word of the short syntax: "ENABLE" and "DISABLE" in any case
 // mean what they say, anything else is a number.
 int32_t short_state(const char *word) {
-  if (iequals(word, "ENABLE")) return 1;
-  if (iequals(word, "DISABLE")) return 0;
-  return atoi32(word);
+  int32_t value;
+  return switch_word(word, &value) ? value : atoi32(word);
 }
 
 int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_long) {
@@ -44,17 +36,17 @@ End cmd_port_mirror(Run &r) {
   puts("Usage:");
   puts("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
   if (r.is_long()) {
-    const char *capture = value_at(r, 3);
+    const char *capture = r.long_value(3);
     if (capture == nullptr) {
       puts("Please enter the LAN Interface");
       return End::exit0();
     }
-    const char *mirror_if = value_at(r, 4);
+    const char *mirror_if = r.long_value(4);
     if (mirror_if == nullptr) {
       puts("Please enter the Mirror Interface");
       return End::exit0();
     }
-    const char *state = value_at(r, 5);
+    const char *state = r.long_value(5);
     if (state == nullptr) {
       puts("Please enter the Mirror State");
       return End::exit0();

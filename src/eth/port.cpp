@@ -31,13 +31,6 @@ bool short_port(const Run &r, int32_t *port) {
 // Short syntax: the second parameter word of a setting command, or null.
 const char *short_second(const Run &r) { return r.word(r.arg_index() + 1); }
 
-// Long syntax: the value of the `key=value` word argv[i], whatever its key;
-// null when the word is absent or has no value. Splits the word in place.
-char *long_value(const Run &r, int i) {
-  char *word = r.word(i);
-  return word ? split_kv(word).value : nullptr;
-}
-
 constexpr const char *kRequired = "Please enter the Required Parameter";
 
 // After the platform call. Long syntax: the call's status is returned.
@@ -113,7 +106,7 @@ End cmd_set_linkstatus(Run &r) {
   const char *invalid;
   if (r.is_long()) {
     if (!long_port(r, kLong, &port)) return End::exit0();
-    state = long_value(r, 4);
+    state = r.long_value(4);
     if (!state) {
       puts("Please enter the status..!!!");
       return End::exit0();
@@ -170,16 +163,12 @@ End cmd_set_portstatus(Run &r) {
   int32_t value;
   if (r.is_long()) {
     if (!long_port(r, kLong, &port)) return End::exit0();
-    const char *word = long_value(r, 4);
+    const char *word = r.long_value(4);
     if (!word) {
       puts("Please enter the status.");
       return End::exit0();
     }
-    if (iequals(word, "ENABLE")) {
-      value = 1;
-    } else if (iequals(word, "DISABLE")) {
-      value = 0;
-    } else {
+    if (!switch_word(word, &value)) {
       puts(
           "Invalid option.Please enter any of below status\n"
           "Enable/enable/ENABLE\n"
@@ -194,12 +183,7 @@ End cmd_set_portstatus(Run &r) {
       return End::exit0();
     }
     // The state words stand for 1 and 0; any other word is a number.
-    if (iequals(word, "ENABLE"))
-      value = 1;
-    else if (iequals(word, "DISABLE"))
-      value = 0;
-    else
-      value = atoi32(word);
+    if (!switch_word(word, &value)) value = atoi32(word);
   }
   int32_t status = fapi_port_setstatus(port, value);
   puts(status != 0 ? "status failed" : "");
@@ -228,7 +212,7 @@ End cmd_set_rate(Run &r) {
   int32_t rate;
   if (r.is_long()) {
     if (!long_port(r, kLong, &port)) return End::exit0();
-    const char *word = long_value(r, 4);
+    const char *word = r.long_value(4);
     if (!word) {
       puts("Please enter the valid rate");
       return End::exit0();
@@ -284,7 +268,7 @@ End cmd_set_duplex(Run &r) {
   const char *mode;
   if (r.is_long()) {
     if (!long_port(r, kLong, &port)) return End::exit0();
-    const char *word = long_value(r, 4);
+    const char *word = r.long_value(4);
     if (!word) {
       puts("Please enter a valid duplex mode ");
       return End::exit0();
@@ -323,7 +307,7 @@ End cmd_set_duplex(Run &r) {
 End cmd_get_portid(Run &r) {
   const char *name;
   if (r.is_long()) {
-    name = long_value(r, 3);
+    name = r.long_value(3);
     if (!name) {
       puts("Please enter the interface name");
       return End::exit0();

@@ -28,26 +28,6 @@ bool parse_hook(const char *word, uint8_t *hook) {
   return false;
 }
 
-// "ENABLE" or "DISABLE" in any case.
-bool parse_switch(const char *word, int32_t *value) {
-  if (iequals(word, "ENABLE")) {
-    *value = 1;
-    return true;
-  }
-  if (iequals(word, "DISABLE")) {
-    *value = 0;
-    return true;
-  }
-  return false;
-}
-
-// The value of a long-syntax parameter word (key ignored), or null when the
-// word is absent or has no value.
-const char *param_value(Run &r, int i) {
-  char *word = r.word(i);
-  return word ? split_kv(word).value : nullptr;
-}
-
 // Adding and removing differ only in the operation and its two result lines.
 struct IntfCommand {
   int32_t (*op)(PPAInterface *);
@@ -88,13 +68,13 @@ End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const cha
 End intf_command(Run &r, const IntfCommand &cmd) {
   if (r.is_long()) {
     // --ppa_add interface=<name> hook=<LAN/WAN>: only the values count.
-    const char *name = param_value(r, 3);
+    const char *name = r.long_value(3);
     if (!name) {
       puts("Please pass the required parameters");
       return End::exit0();
     }
     copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
-    return attach_or_detach(r, cmd, name, param_value(r, 4), "Please pass the required parameters");
+    return attach_or_detach(r, cmd, name, r.long_value(4), "Please pass the required parameters");
   }
   // -R <name> <hook>: the name is the argument's word (the option word
   // itself when glued to the letter), the hook the word after it. Nothing
@@ -149,21 +129,21 @@ End cmd_ppa_uninit(Run &r) {
 End cmd_ppa_enable(Run &r) {
   PPAEnableFlags flags{};
   if (r.is_long()) {
-    const char *lan = param_value(r, 3);
+    const char *lan = r.long_value(3);
     if (!lan) {
       puts("Please enter the LAN state");
       return End::exit0();
     }
-    if (!parse_switch(lan, &flags.enable_lan)) {
+    if (!switch_word(lan, &flags.enable_lan)) {
       puts("Invalid option");
       return End::exit0();
     }
-    const char *wan = param_value(r, 4);
+    const char *wan = r.long_value(4);
     if (!wan) {
       puts("Please enter the WAN state");
       return End::exit0();
     }
-    if (!parse_switch(wan, &flags.enable_wan)) {
+    if (!switch_word(wan, &flags.enable_wan)) {
       puts("Invalid option");
       return End::exit0();
     }

@@ -142,4 +142,8 @@ void print_option_screen(const char *title, const char *const (&lines)[N], bool 
   print_option_screen(title, lines, N, closing);
 }
 
+// The pieces of that layout, for the few screens whose other lines differ.
+void print_screen_lines(const char *const *lines, unsigned count);
+void print_screen_closing();
+
 }  // namespace qv::eth

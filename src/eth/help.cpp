@@ -4,11 +4,17 @@
 
 namespace qv::eth {
 
+void print_screen_lines(const char *const *lines, unsigned count) {
+  for (unsigned i = 0; i < count; i++) printf("\t\t%-66s\n", lines[i]);
+}
+
+void print_screen_closing() { printf("\t\t%66s\n", ""); }
+
 void print_option_screen(const char *title, const char *const *lines, unsigned count,
                          bool closing) {
   printf("\t%-64s\t  \n", title);
-  for (unsigned i = 0; i < count; i++) printf("\t\t%-66s\n", lines[i]);
-  if (closing) printf("\t\t%66s\n", "");
+  print_screen_lines(lines, count);
+  if (closing) print_screen_closing();
 }
 
 }  // namespace qv::eth

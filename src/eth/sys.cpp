@@ -215,8 +215,9 @@ void help_sysuninit() {
   puts("\t\tquorvel eth --sys_uninit");
   puts("\t\t Or");
   puts("\t\tUsage:                                              \t      ");
-  printf("\t\t%-66s\n", "quorvel eth -U 1");
-  printf("\t\t%66s\n", "");
+  static constexpr const char *kLast[] = {"quorvel eth -U 1"};
+  print_screen_lines(kLast, 1);
+  print_screen_closing();
 }
 
 void help_sysset() {
@@ -244,8 +245,8 @@ void help_sysget() {
   };
   // The title line alone does not follow the common layout.
   puts("\t-I:Read SysCfg Storage         \t\t                   \t ");
-  for (const char *line : kLines) printf("\t\t%-66s\n", line);
-  printf("\t\t%66s\n", "");
+  print_screen_lines(kLines, sizeof kLines / sizeof kLines[0]);
+  print_screen_closing();
 }
 
 }  // namespace qv::eth

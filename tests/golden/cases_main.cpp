@@ -2,6 +2,7 @@
 // leading part of its word, and turning a handler's status into the
 // failure line and the exit status.
 #include "golden.h"
+#include "screens.h"
 
 namespace {
 
@@ -18,30 +19,6 @@ constexpr char kMainHelp[] =
     "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
     "interfaces \n";
 
-constexpr char kEthSummary[] =
-    "\nPlease enter any of these options for the complete Usage:\n"
-    "Ex: quorvel eth -A\n"
-    "\t--sys_init | -A : Load modules \t\n"
-    "\t--sys_uninit | -U : Unload modules\t\n"
-    "\t--sys_set | -D : Set sysCfg Storage\t\n"
-    "\t--sys_get | -I : Read SysCfg Storage\t\n"
-    "\t--ppa_add | -R : Add Interface to PPA\t\n"
-    "\t--ppa_del | -G : remove intf from ppa\t\n"
-    "\t--ppa_init | -S : PPA Initialization\t\n"
-    "\t--ppa_uninit | -P : PPA Uninitilization\t\n"
-    "\t--ppa_enable | -T : enable lan or wan\t\n"
-    "\t--rmon_get | -J : RMON Stats\t \n"
-    "\t--get_linkstatus | -E : Get Link Status\t\n"
-    "\t--set_linkstatus | -H : set Link Status\t\n"
-    "\t--get_portstatus | -X : Get Port Status\t\n"
-    "\t--set_portstatus | -L : set Port Status\t\n"
-    "\t--get_rate | -Y : get Bitrate\t\n"
-    "\t--set_rate | -N : set Bitrate\t\n"
-    "\t--get_duplex | -Z : get Duplex Mode\t\n"
-    "\t--set_duplex | -O : set Duplex Mode\t\n"
-    "\t--get_portid | -B : get switch Port Id\t \n"
-    "\t--port_mirror | -M : Configure Port Mirror:\t \n"
-    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *\n";
 
 constexpr char kInvalidOption[] = "Invalid option !! \n";
 
@@ -94,7 +71,7 @@ GOLDEN_CASES(
      .args = {"interface", "-I", "5", "-S", "1"},
      .calls = {kInterfaceCall}},
     // The eth handler ends the process itself after its help: no failure line.
-    {.name = "eth_help_ends_in_handler", .args = {"et", "-h"}, .out = kEthSummary});
+    {.name = "eth_help_ends_in_handler", .args = {"et", "-h"}, .out = golden::kEthSummary});
 
 // A failing handler: its own messages, then the failure line of its row,
 // and its status as the exit status.

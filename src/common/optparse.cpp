@@ -205,18 +205,18 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
   }
 
   char c = *nextchar_++;
-  const char *spec = strchr(optstring, c);
+  const char *entry = strchr(optstring, c);
 
   // optind moves on once the last letter of a word is taken.
   if (*nextchar_ == '\0') ++optind;
 
-  if (spec == nullptr || c == ':' || c == ';') {
+  if (entry == nullptr || c == ':' || c == ';') {
     if (print_errors) fprintf(stderr, "%s: invalid option -- '%c'\n", argv[0], c);
     optopt = c;
     return '?';
   }
 
-  if (spec[0] == 'W' && spec[1] == ';' && longopts != nullptr) {
+  if (entry[0] == 'W' && entry[1] == ';' && longopts != nullptr) {
     // "-W foo" stands for "--foo".
     if (*nextchar_ != '\0') {
       optarg = nextchar_;
@@ -232,8 +232,8 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
     return long_option(argc, argv, optstring, longopts, longind, print_errors, "-W ");
   }
 
-  if (spec[1] == ':') {
-    if (spec[2] == ':') {
+  if (entry[1] == ':') {
+    if (entry[2] == ':') {
       // Optional argument: only in the same word.
       if (*nextchar_ != '\0') {
         optarg = nextchar_;

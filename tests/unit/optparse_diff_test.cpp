@@ -703,9 +703,9 @@ TEST(OptParserDiff, ToolShapes) {
 TEST(OptParserDiff, LongSyntaxLeavesParameterWordsInPlace) {
   char w0[] = "quorvel", w1[] = "eth", w2[] = "--set_rate", w3[] = "portid=2", w4[] = "rate=10";
   char *argv[] = {w0, w1, w2, w3, w4, nullptr};
-  std::vector<LongSpec> specs = eth_longs();
+  std::vector<LongSpec> longs = eth_longs();
   std::vector<qv::LongOption> table;
-  for (const LongSpec &l : specs) table.push_back({l.name.c_str(), l.has_arg, nullptr, l.val});
+  for (const LongSpec &l : longs) table.push_back({l.name.c_str(), l.has_arg, nullptr, l.val});
   table.push_back({nullptr, 0, nullptr, 0});
   qv::OptParser p;
   int longind = -1;

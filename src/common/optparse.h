@@ -8,6 +8,8 @@
 
 namespace qv {
 
+// <getopt.h> defines no_argument, required_argument and optional_argument as
+// macros; code that uses this parser must not include it.
 enum ArgRequirement { no_argument = 0, required_argument = 1, optional_argument = 2 };
 
 struct LongOption {

@@ -9,7 +9,7 @@
 # C++ run-time library is linked, so code that would need it fails to link.
 # The programs run on the build machine as they are (musl's dynamic loader
 # is /lib/ld-musl-x86_64.so.1), so this is no cross build.
-set(QUORVEL_MUSL_ROOT /usr/lib/x86_64-linux-musl CACHE PATH "musl's libraries, start files and specs")
+set(QUORVEL_MUSL_ROOT /usr/lib/x86_64-linux-musl CACHE PATH "musl's libraries, start files and compiler driver settings")
 set(QUORVEL_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
 set(QUORVEL_MUSL_GCC gcc CACHE STRING "The GCC driver that the musl build uses")
 
@@ -30,17 +30,17 @@ set(_musl_cxx_include
     /usr/include/${_musl_gcc_machine}/c++/${_musl_gcc_version}
     /usr/include/c++/${_musl_gcc_version}/backward)
 
-set(_musl_specs "-specs=${QUORVEL_MUSL_ROOT}/musl-gcc.specs")
-set(_musl_c_flags "${_musl_specs}")
+set(_musl_driver "-specs=${QUORVEL_MUSL_ROOT}/musl-gcc.specs")
+set(_musl_c_flags "${_musl_driver}")
 # The C++ library's headers test glibc's version: musl-cxx.h answers them.
-set(_musl_cxx_flags "${_musl_specs} -include ${CMAKE_CURRENT_LIST_DIR}/musl-cxx.h -nostdinc")
+set(_musl_cxx_flags "${_musl_driver} -include ${CMAKE_CURRENT_LIST_DIR}/musl-cxx.h -nostdinc")
 foreach(dir IN LISTS _musl_cxx_include ITEMS ${_musl_gcc_include} ${QUORVEL_MUSL_INCLUDE})
   string(APPEND _musl_cxx_flags " -isystem ${dir}")
 endforeach()
 
 set(CMAKE_C_FLAGS_INIT "${_musl_c_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_musl_cxx_flags}")
-# The compile flags (and so the specs) are on every link line too.
+# The compile flags (and so the driver settings file) are on every link line too.
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static-libgcc")
 endforeach()

@@ -1,0 +1,256 @@
+#!/bin/sh
+# Footprint of the installed tool beside a plain C floor program.
+#
+#   bench/footprint.sh [work directory]      (default: build/footprint)
+#
+# Builds the tool for this machine and for the gateway (MIPS, glibc) without
+# the test suites, installs both stripped, and prints:
+#   - instructions (callgrind, deterministic) of a few commands of the
+#     installed tool and of the floor: a minimal C program, built here, that
+#     parses the same words and makes the same platform call. Both run
+#     against the same trivial stand-ins for all the platform operations
+#     (built here under the platform libraries' names, found through
+#     LD_LIBRARY_PATH);
+#   - peak resident set size of both (the least of several runs);
+#   - installed stripped size of the MIPS builds (glibc; musl where the
+#     mips-musl build tree exists);
+#   - the NEEDED entries of the installed tools.
+# A benchmark: it reports and never fails. Needs valgrind for the
+# instruction counts and g++-mips-linux-gnu for the MIPS figures.
+set -u
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$src/build/footprint}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+log=$work/build.log
+: >"$log"
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# build <name> [cmake arguments]: configure, build and install stripped into
+# $work/<name>-inst; prints the installed tool's path, nothing on failure.
+build() {
+  name=$1
+  shift
+  rm -rf "$work/$name-inst"
+  if cmake -S "$src" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF "$@" \
+    >>"$log" 2>&1 &&
+    cmake --build "$work/$name" --target quorvel -j "$jobs" >>"$log" 2>&1 &&
+    cmake --install "$work/$name" --strip --prefix "$work/$name-inst" >>"$log" 2>&1 &&
+    [ -x "$work/$name-inst/bin/quorvel" ]; then
+    echo "$work/$name-inst/bin/quorvel"
+  fi
+}
+
+# install_tree <build tree> <name>: installs an existing build tree stripped.
+install_tree() {
+  rm -rf "$work/$2-inst"
+  if cmake --install "$1" --strip --prefix "$work/$2-inst" >>"$log" 2>&1 &&
+    [ -x "$work/$2-inst/bin/quorvel" ]; then
+    echo "$work/$2-inst/bin/quorvel"
+  fi
+}
+
+tool=$(build host)
+if [ -z "$tool" ]; then
+  echo "footprint: the host build failed, see $log"
+  exit 0
+fi
+
+# Stand-ins for every operation of the two platform headers: each returns 0
+# and touches nothing.
+stubs=$work/stubs
+mkdir -p "$stubs"
+for lib in sysfapi ethfapi; do
+  {
+    echo "#include \"platform/$lib.h\""
+    sed -n 's/^\(int32_t [A-Za-z_]*(.*)\);.*$/\1 { return 0; }/p' "$src/include/platform/$lib.h"
+  } >"$stubs/$lib.c"
+  cc -Os -shared -fPIC -w -I"$src/include" -Wl,-soname,lib$lib.so -o "$stubs/lib$lib.so" \
+    "$stubs/$lib.c"
+done
+n_ops=$(cat "$stubs/sysfapi.c" "$stubs/ethfapi.c" | grep -c 'return 0;')
+
+# The floor: the same words, the same call, the same output, in plain C. Its
+# eth summary screen is the tool's own, taken from the tool's output.
+LD_LIBRARY_PATH=$stubs "$tool" eth -h >"$work/summary.txt"
+{
+  cat <<'EOF'
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/ethfapi.h"
+#include "platform/sysfapi.h"
+
+static const char kSummary[] =
+EOF
+  # puts() adds the last line break.
+  sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/\t/\\t/g' -e 's/^/    "/' -e 's/$/\\n"/' \
+    -e '$ s/\\n"$/"/' "$work/summary.txt"
+  cat <<'EOF'
+    ;
+
+static int cpus(void) {
+  char piece[512];
+  int n = 0;
+  FILE *f = fopen("/proc/cpuinfo", "r");
+  if (!f) return 0;
+  while (fgets(piece, sizeof piece, f))
+    if (strstr(piece, "processor")) n++;
+  fclose(f);
+  return n;
+}
+
+int main(int argc, char **argv) {
+  if (argc < 3) return 1;
+  if (!strcmp(argv[1], "eth") && !strcmp(argv[2], "-h")) {
+    puts(kSummary);
+    return 0;
+  }
+  if (!strcmp(argv[1], "eth") && !strcmp(argv[2], "-X") && argc == 4) {
+    int port = atoi(argv[3]);
+    if (port < 1 || port > 15) return puts("Invalid PortId Entered"), 0;
+    PortInfo info = {0};
+    printf("port=%d\n", port);
+    if (fapi_port_getstatus(port, &info) != 0) return puts("port status failed"), 1;
+    printf("Status=%d\n", info.portStatus);
+    return 0;
+  }
+  if (!strcmp(argv[1], "led")) {
+    int trigger = -1, led = -1;
+    for (int i = 2; i + 1 < argc; i += 2) {
+      if (!strcmp(argv[i], "-T")) trigger = atoi(argv[i + 1]);
+      if (!strcmp(argv[i], "-L")) led = atoi(argv[i + 1]);
+    }
+    LEDAttribute attr;
+    memset(&attr, 0, sizeof attr);
+    attr.timer.brightness = 100;
+    return FAPI_LEDSetAttribute(led, trigger, &attr) != 0;
+  }
+  if (!strcmp(argv[1], "cpu") && !strcmp(argv[2], "-G") && argc == 5) {
+    ProcessorStat stat;
+    memset(&stat, 0, sizeof stat);
+    stat.processorNumber = atoi(argv[3]);
+    if (cpus() < stat.processorNumber) return puts("Please select valid Processor number"), 0;
+    stat.eventMask = strcmp(argv[4], "CPUCycles") ? 0 : 1u << 5;
+    if (fapi_processorstat_get(&stat) != 0) return 1;
+    printf("Intructions: %llu \n", (unsigned long long)stat.instructions);
+    printf("DCacheMissStallCycles: %llu \n", (unsigned long long)stat.dcacheMissStallCycles);
+    printf("ITLBMissCycles: %llu \n", (unsigned long long)stat.itlbMissCycles);
+    printf("DTLBMissCycles: %llu \n", (unsigned long long)stat.dtlbMissCycles);
+    printf("CPUCycles: %llu \n", (unsigned long long)stat.cpuCycles);
+    return 0;
+  }
+  return 1;
+}
+EOF
+} >"$work/floor.c"
+floor=$work/floor
+cc -Os -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
+strip "$floor"
+
+# Peak resident set size of one run, in KiB, as the parent sees it.
+cat >"$work/peakrss.c" <<'EOF'
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+int main(int argc, char **argv) {
+  (void)argc;
+  pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    execv(argv[1], argv + 1);
+    _exit(127);
+  }
+  int status;
+  struct rusage ru;
+  if (wait4(pid, &status, 0, &ru) < 0) return 1;
+  printf("%ld\n", ru.ru_maxrss);
+  return 0;
+}
+EOF
+# Static where the C library allows it, so that the launcher adds nothing.
+cc -O2 -w -static -o "$work/peakrss" "$work/peakrss.c" 2>/dev/null ||
+  cc -O2 -w -o "$work/peakrss" "$work/peakrss.c"
+
+# Every program runs in the same small environment.
+run_env() { env -i LD_LIBRARY_PATH="$stubs" "$@"; }
+
+instructions() {
+  run_env valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
+}
+
+least_rss() {
+  best=
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    kib=$(run_env "$work/peakrss" "$@")
+    if [ -z "$best" ] || [ "$kib" -lt "$best" ]; then best=$kib; fi
+  done
+  echo "$best"
+}
+
+commands="eth -X 2|eth -h|led -T 1 -L 5|cpu -G 1 CPUCycles"
+
+echo "== footprint of $(git -C "$src" describe --always --dirty 2>/dev/null || echo "this tree")"
+echo "stand-ins for $n_ops platform operations; installed tool: $tool"
+echo
+if have valgrind; then
+  printf '%-22s %12s %12s %7s\n' "instructions" "quorvel" "floor" "ratio"
+  IFS='|'
+  for cmd in $commands; do
+    IFS=' '
+    # shellcheck disable=SC2086
+    set -- $cmd
+    same=""
+    if [ "$(run_env "$tool" "$@" 2>&1)" != "$(run_env "$floor" "$@" 2>&1)" ]; then
+      same="  (outputs differ)"
+    fi
+    q=$(instructions "$tool" "$@")
+    f=$(instructions "$floor" "$@")
+    printf '%-22s %12s %12s %7s%s\n' "$cmd" "$q" "$f" \
+      "$(awk -v q="$q" -v f="$f" 'BEGIN { if (f > 0) printf "%.3f", q / f }')" "$same"
+    IFS='|'
+  done
+  IFS=' '
+else
+  echo "instructions: valgrind not installed"
+fi
+echo
+qr=$(least_rss "$tool" eth -X 2)
+fr=$(least_rss "$floor" eth -X 2)
+printf 'peak RSS (eth -X 2, least of 20): quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
+  "$qr" "$fr" "$((qr - fr))"
+echo
+
+size_of() {
+  if [ -n "$1" ]; then
+    bytes=$(wc -c <"$1")
+    echo "$bytes bytes ($(mips-linux-gnu-size "$1" | awk 'NR == 2 {
+      printf "text %s, data %s, bss %s", $1, $2, $3 }'), $(readelf -rW "$1" |
+      grep -c '^[0-9a-f]* *[0-9a-f]* *R_') relocations)"
+  else
+    echo "not built"
+  fi
+}
+
+mips=""
+if have mips-linux-gnu-g++; then
+  mips=$(build mips --toolchain "$src/cmake/toolchains/mips-linux-gnu.cmake")
+fi
+echo "installed stripped, MIPS glibc: $(size_of "$mips")"
+musl=""
+if [ -f "$src/build/mips-musl/CMakeCache.txt" ]; then
+  musl=$(install_tree "$src/build/mips-musl" mips-musl)
+fi
+echo "installed stripped, MIPS musl:  $(size_of "$musl")"
+echo
+for t in "$tool" "$mips" "$musl"; do
+  [ -n "$t" ] || continue
+  printf 'NEEDED %s:%s\n' "${t#"$work"/}" \
+    "$(readelf -d "$t" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/ \1/p' | tr -d '\n')"
+done
+exit 0

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/text.h"
+
 namespace qv {
 
 namespace {
@@ -176,7 +178,7 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
     }
 
     // "--" ends the options; whatever follows is left as non-options.
-    if (optind != argc && !strcmp(argv[optind], "--")) {
+    if (optind != argc && equals(argv[optind], "--")) {
       optind++;
       if (first_nonopt_ != last_nonopt_ && last_nonopt_ != optind)
         exchange(argv);
@@ -205,7 +207,9 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
   }
 
   char c = *nextchar_++;
-  const char *entry = strchr(optstring, c);
+  const char *entry = optstring;
+  while (*entry != '\0' && *entry != c) entry++;
+  if (*entry == '\0') entry = nullptr;
 
   // optind moves on once the last letter of a word is taken.
   if (*nextchar_ == '\0') ++optind;

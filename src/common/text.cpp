@@ -50,6 +50,16 @@ bool is_decimal(const char *text) {
   return true;
 }
 
+bool equals(const char *a, const char *b) {
+  while (*a != '\0' && *a == *b) a++, b++;
+  return *a == *b;
+}
+
+bool begins_with(const char *text, const char *prefix) {
+  while (*prefix != '\0' && *prefix == *text) prefix++, text++;
+  return *prefix == '\0';
+}
+
 bool iequals(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
 
 KeyValue split_kv(char *word) {

@@ -15,6 +15,13 @@ int32_t atoi32(const char *text);
 // more digits, nothing else.
 bool is_decimal(const char *text);
 
+// Equality of two NUL-terminated texts, and whether `text` begins with
+// `prefix` (every text begins with ""). Written out rather than taken from
+// the C library: each C library function a run calls costs a symbol
+// binding at its first call, and these are on every run's way.
+bool equals(const char *a, const char *b);
+bool begins_with(const char *text, const char *prefix);
+
 // Case-insensitive equality of two NUL-terminated texts (ASCII).
 bool iequals(const char *a, const char *b);
 

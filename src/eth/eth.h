@@ -133,17 +133,12 @@ void help_usage();
 // The layout shared by the per-option help screens (help.cpp): the title
 // line is a tab and the title filled with spaces to 65 characters, then a
 // tab and two spaces; every body line is two tabs and the text filled to 68
-// characters; `closing` adds two tabs and 66 spaces. Tabs count as one.
-void print_option_screen(const char *title, const char *const *lines, unsigned count,
-                         bool closing = true);
-
-template <unsigned N>
-void print_option_screen(const char *title, const char *const (&lines)[N], bool closing = true) {
-  print_option_screen(title, lines, N, closing);
-}
+// characters; `closing` adds two tabs and 66 spaces. Tabs count as one. The
+// body is one text, a line break after each line.
+void print_option_screen(const char *title, const char *lines, bool closing = true);
 
 // The pieces of that layout, for the few screens whose other lines differ.
-void print_screen_lines(const char *const *lines, unsigned count);
+void print_screen_lines(const char *lines);
 void print_screen_closing();
 
 }  // namespace qv::eth

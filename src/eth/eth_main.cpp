@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "common/text.h"
 #include "eth/eth.h"
 #include "main/handlers.h"
 
@@ -13,7 +14,9 @@ namespace qv::eth {
 
 namespace {
 
-struct Option {
+// The table as it is written: kOptions below is made from it at compile
+// time, with the long names gathered into one block of text.
+struct OptionText {
   char letter;              // short option, and the value the long parser delivers
   const char *long_name;    // --long_name
   ArgRequirement long_arg;  // the short syntax requires an argument for every letter
@@ -22,7 +25,7 @@ struct Option {
   Command run;
 };
 
-constexpr Option kOptions[] = {
+constexpr OptionText kOptionTexts[] = {
     {'A', "sys_init", no_argument, help_sysinit, false, cmd_sys_init},
     {'U', "sys_uninit", no_argument, help_sysuninit, false, cmd_sys_uninit},
     {'D', "sys_set", required_argument, help_sysset, true, cmd_sys_set},
@@ -45,7 +48,52 @@ constexpr Option kOptions[] = {
     {'M', "port_mirror", required_argument, help_setportmirror, false, cmd_port_mirror},
     {'F', "ppa_cfg", required_argument, help_ppa_add_cfg_file, false, cmd_ppa_cfg},
 };
-constexpr unsigned kOptionCount = sizeof kOptions / sizeof kOptions[0];
+constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
+
+constexpr unsigned text_length(const char *text) {
+  unsigned n = 0;
+  while (text[n] != '\0') n++;
+  return n;
+}
+
+// The long names one after another, each ended by a NUL.
+constexpr unsigned kNamesSize = [] {
+  unsigned size = 0;
+  for (const OptionText &o : kOptionTexts) size += text_length(o.long_name) + 1;
+  return size;
+}();
+constexpr std::array<char, kNamesSize> kNames = [] {
+  std::array<char, kNamesSize> block{};
+  unsigned at = 0;
+  for (const OptionText &o : kOptionTexts)
+    for (unsigned i = 0; i <= text_length(o.long_name); i++) block[at++] = o.long_name[i];
+  return block;
+}();
+
+// An option as the tool keeps it: its long name is an offset into kNames.
+struct Option {
+  char letter;
+  unsigned char name;
+  unsigned char long_arg;  // an ArgRequirement
+  bool long_help;
+  void (*help)();
+  Command run;
+
+  const char *long_name() const { return kNames.data() + name; }
+};
+static_assert(kNamesSize <= 256, "long-name offsets fit in a byte");
+
+constexpr std::array<Option, kOptionCount> kOptions = [] {
+  std::array<Option, kOptionCount> table{};
+  unsigned at = 0;
+  for (unsigned i = 0; i < kOptionCount; i++) {
+    const OptionText &o = kOptionTexts[i];
+    table[i] = {o.letter, static_cast<unsigned char>(at), static_cast<unsigned char>(o.long_arg),
+                o.long_help, o.help, o.run};
+    at += text_length(o.long_name) + 1;
+  }
+  return table;
+}();
 
 // Kept verbatim, not built from kOptions: the long-syntax letters lack F and H's colon.
 constexpr const char kShortOptions[] = "A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H:F:";
@@ -61,20 +109,21 @@ constexpr bool short_letter_takes_argument(char letter) {
 }
 
 constexpr bool every_letter_in_short_options() {
-  for (const Option &o : kOptions)
+  for (const OptionText &o : kOptionTexts)
     if (!short_letter_takes_argument(o.letter)) return false;
   return true;
 }
 static_assert(every_letter_in_short_options(), "every option letter takes an argument");
 
-constexpr std::array<LongOption, kOptionCount + 1> make_long_options() {
-  std::array<LongOption, kOptionCount + 1> table{};
-  for (unsigned i = 0; i < kOptionCount; i++)
-    table[i] = {kOptions[i].long_name, kOptions[i].long_arg, nullptr, kOptions[i].letter};
-  table[kOptionCount] = {nullptr, 0, nullptr, 0};
-  return table;
-}
-constexpr auto kLongOptions = make_long_options();
+// The parser's table of long options, made from kOptions where it is needed.
+struct LongOptions {
+  LongOption table[kOptionCount + 1];
+  LongOptions() {
+    for (unsigned i = 0; i < kOptionCount; i++)
+      table[i] = {kOptions[i].long_name(), kOptions[i].long_arg, nullptr, kOptions[i].letter};
+    table[kOptionCount] = {nullptr, 0, nullptr, 0};
+  }
+};
 
 const Option *by_letter(int letter) {
   for (const Option &o : kOptions)
@@ -92,10 +141,17 @@ const Option *short_help(const char *word) {
 const Option *long_help(const char *word) {
   if (word == nullptr) return nullptr;
   const Option *first = by_letter(kLongHelpFirst);
-  if (strstr(word, first->long_name)) return first;
+  if (strstr(word, first->long_name())) return first;
   for (const Option &o : kOptions)
-    if (o.long_help && &o != first && strstr(word, o.long_name)) return &o;
+    if (o.long_help && &o != first && strstr(word, o.long_name())) return &o;
   return nullptr;
+}
+
+// The long syntax is chosen by a "--" anywhere in the option word.
+bool has_double_dash(const char *word) {
+  for (; *word != '\0'; word++)
+    if (word[0] == '-' && word[1] == '-') return true;
+  return false;
 }
 
 End run_short(Run &r) {
@@ -122,7 +178,8 @@ End run_short(Run &r) {
 }
 
 End run_long(Run &r) {
-  int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, kLongOptions.data(), nullptr);
+  LongOptions longopts;
+  int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr);
   if (c == -1) return End::with(0);
   if (r.word(3) == nullptr) {
     if (const Option *o = long_help(r.word(2))) {
@@ -141,36 +198,36 @@ End run_long(Run &r) {
   return end.kind == End::Next ? End::with(r.status) : end;
 }
 
-constexpr const char *kSummary[] = {
-    "\nPlease enter any of these options for the complete Usage:",
-    "Ex: quorvel eth -A",
-    "\t--sys_init | -A : Load modules \t",
-    "\t--sys_uninit | -U : Unload modules\t",
-    "\t--sys_set | -D : Set sysCfg Storage\t",
-    "\t--sys_get | -I : Read SysCfg Storage\t",
-    "\t--ppa_add | -R : Add Interface to PPA\t",
-    "\t--ppa_del | -G : remove intf from ppa\t",
-    "\t--ppa_init | -S : PPA Initialization\t",
-    "\t--ppa_uninit | -P : PPA Uninitilization\t",
-    "\t--ppa_enable | -T : enable lan or wan\t",
-    "\t--rmon_get | -J : RMON Stats\t ",
-    "\t--get_linkstatus | -E : Get Link Status\t",
-    "\t--set_linkstatus | -H : set Link Status\t",
-    "\t--get_portstatus | -X : Get Port Status\t",
-    "\t--set_portstatus | -L : set Port Status\t",
-    "\t--get_rate | -Y : get Bitrate\t",
-    "\t--set_rate | -N : set Bitrate\t",
-    "\t--get_duplex | -Z : get Duplex Mode\t",
-    "\t--set_duplex | -O : set Duplex Mode\t",
-    "\t--get_portid | -B : get switch Port Id\t ",
-    "\t--port_mirror | -M : Configure Port Mirror:\t ",
-    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *",
-};
+constexpr const char kSummary[] =
+    "\n"
+    "Please enter any of these options for the complete Usage:\n"
+    "Ex: quorvel eth -A\n"
+    "\t--sys_init | -A : Load modules \t\n"
+    "\t--sys_uninit | -U : Unload modules\t\n"
+    "\t--sys_set | -D : Set sysCfg Storage\t\n"
+    "\t--sys_get | -I : Read SysCfg Storage\t\n"
+    "\t--ppa_add | -R : Add Interface to PPA\t\n"
+    "\t--ppa_del | -G : remove intf from ppa\t\n"
+    "\t--ppa_init | -S : PPA Initialization\t\n"
+    "\t--ppa_uninit | -P : PPA Uninitilization\t\n"
+    "\t--ppa_enable | -T : enable lan or wan\t\n"
+    "\t--rmon_get | -J : RMON Stats\t \n"
+    "\t--get_linkstatus | -E : Get Link Status\t\n"
+    "\t--set_linkstatus | -H : set Link Status\t\n"
+    "\t--get_portstatus | -X : Get Port Status\t\n"
+    "\t--set_portstatus | -L : set Port Status\t\n"
+    "\t--get_rate | -Y : get Bitrate\t\n"
+    "\t--set_rate | -N : set Bitrate\t\n"
+    "\t--get_duplex | -Z : get Duplex Mode\t\n"
+    "\t--set_duplex | -O : set Duplex Mode\t\n"
+    "\t--get_portid | -B : get switch Port Id\t \n"
+    "\t--port_mirror | -M : Configure Port Mirror:\t \n"
+    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // puts() ends the last line
 
 }  // namespace
 
 void help_usage() {
-  for (const char *line : kSummary) puts(line);
+  puts(kSummary);
 }
 
 }  // namespace qv::eth
@@ -178,14 +235,14 @@ void help_usage() {
 qv::End sys_Eth_Main(int argc, char **argv) {
   using namespace qv::eth;
   const char *option = argc > 2 ? argv[2] : nullptr;
-  if (option == nullptr || !strcmp(option, "-h") || !strcmp(option, "--help")) {
+  if (option == nullptr || qv::equals(option, "-h") || qv::equals(option, "--help")) {
     help_usage();
     return qv::End::exit0();
   }
   // Value-initialised: the records start cleared, once for the invocation.
   Run r{.argc = argc,
         .argv = argv,
-        .syntax = strstr(option, "--") ? Syntax::Long : Syntax::Short,
+        .syntax = has_double_dash(option) ? Syntax::Long : Syntax::Short,
         .opt = {}};
   return r.is_long() ? run_long(r) : run_short(r);
 }

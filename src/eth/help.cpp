@@ -4,16 +4,20 @@
 
 namespace qv::eth {
 
-void print_screen_lines(const char *const *lines, unsigned count) {
-  for (unsigned i = 0; i < count; i++) printf("\t\t%-66s\n", lines[i]);
+void print_screen_lines(const char *lines) {
+  while (*lines != '\0') {
+    const char *end = lines;
+    while (*end != '\0' && *end != '\n') end++;
+    printf("\t\t%-66.*s\n", static_cast<int>(end - lines), lines);
+    lines = *end == '\n' ? end + 1 : end;
+  }
 }
 
 void print_screen_closing() { printf("\t\t%66s\n", ""); }
 
-void print_option_screen(const char *title, const char *const *lines, unsigned count,
-                         bool closing) {
+void print_option_screen(const char *title, const char *lines, bool closing) {
   printf("\t%-64s\t  \n", title);
-  print_screen_lines(lines, count);
+  print_screen_lines(lines);
   if (closing) print_screen_closing();
 }
 

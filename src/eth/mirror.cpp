@@ -72,21 +72,20 @@ End cmd_port_mirror(Run &r) {
 }
 
 void help_setportmirror() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --port_mirror captureintf=<interface name>",
-      "mirrorintf=<interface name> status=<ENABLE/DISABLE>",
-      "Ex:",
-      "To Enable - quorvel eth --port_mirror captureintf=eth1.951",
-      "mirrorintf=eth0_1 status=ENABLE",
-      " Or",
-      "Usage:",
-      "quorvel eth -M <capture intf name> <mirror intf name>",
-      "<1(enable)/0(disable)>",
-      "Ex:",
-      "To Enable - quorvel eth -M eth1.951 eth0_1 1",
-  };
-  print_option_screen("-M:Configure Port Mirror:", kLines, false);
+  print_option_screen("-M:Configure Port Mirror:",
+                      "Usage:\n"
+                      "quorvel eth --port_mirror captureintf=<interface name>\n"
+                      "mirrorintf=<interface name> status=<ENABLE/DISABLE>\n"
+                      "Ex:\n"
+                      "To Enable - quorvel eth --port_mirror captureintf=eth1.951\n"
+                      "mirrorintf=eth0_1 status=ENABLE\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -M <capture intf name> <mirror intf name>\n"
+                      "<1(enable)/0(disable)>\n"
+                      "Ex:\n"
+                      "To Enable - quorvel eth -M eth1.951 eth0_1 1\n",
+                      false);
 }
 
 }  // namespace qv::eth

@@ -328,142 +328,124 @@ End cmd_get_portid(Run &r) {
 }
 
 void help_getlinkstatus() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --get_linkstatus portid=<port number>",
-      "Ex:",
-      "quorvel eth --get_linkstatus portid=2",
-      " Or",
-      "Usage:",
-      "quorvel eth -E <port number>",
-      "Ex:",
-      "quorvel eth -E 2",
-  };
-  print_option_screen("-E:Get Link Status", kLines);
+  print_option_screen("-E:Get Link Status",
+                      "Usage:\n"
+                      "quorvel eth --get_linkstatus portid=<port number>\n"
+                      "Ex:\n"
+                      "quorvel eth --get_linkstatus portid=2\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -E <port number>\n"
+                      "Ex:\n"
+                      "quorvel eth -E 2\n");
 }
 
 void help_setlinkstatus() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --set_linkstatus portid=<port number>",
-      "status=<Enable/Disable>",
-      "Ex:",
-      "To Enable- quorvel eth --set_linkstatus portid=2 status=Enable",
-      " Or",
-      "Usage:",
-      "quorvel eth -H <port number> <Enable/Disable>",
-      "Ex:",
-      "To Enable - quorvel eth -H 2 Enable",
-  };
-  print_option_screen("-H:set Link Status", kLines);
+  print_option_screen("-H:set Link Status",
+                      "Usage:\n"
+                      "quorvel eth --set_linkstatus portid=<port number>\n"
+                      "status=<Enable/Disable>\n"
+                      "Ex:\n"
+                      "To Enable- quorvel eth --set_linkstatus portid=2 status=Enable\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -H <port number> <Enable/Disable>\n"
+                      "Ex:\n"
+                      "To Enable - quorvel eth -H 2 Enable\n");
 }
 
 void help_getstatus() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --get_portstatus portid=<port number>",
-      "Ex:",
-      "quorvel eth --get_portstatus portid=2",
-      " Or",
-      "Usage:",
-      "quorvel eth -X <port number>",
-      "Ex:",
-      "quorvel eth -X 2",
-  };
-  print_option_screen("-X:Get Status", kLines);
+  print_option_screen("-X:Get Status",
+                      "Usage:\n"
+                      "quorvel eth --get_portstatus portid=<port number>\n"
+                      "Ex:\n"
+                      "quorvel eth --get_portstatus portid=2\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -X <port number>\n"
+                      "Ex:\n"
+                      "quorvel eth -X 2\n");
 }
 
 void help_setstatus() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --set_portstatus portid=<port number>",
-      "status=<ENABLE/DISABLE>",
-      "Ex:",
-      "To Enable- quorvel eth --set_portstatus portid=2 status=ENABLE",
-      " Or",
-      "Usage:",
-      "quorvel eth -L <port number> <ENABLE/DISABLE>",
-      "Ex:",
-      "To Enable - quorvel eth -L 2 1",
-      "Ex:",
-      "To Disable - quorvel eth -L 2 0",
-  };
-  print_option_screen("-L:set Status", kLines);
+  print_option_screen("-L:set Status",
+                      "Usage:\n"
+                      "quorvel eth --set_portstatus portid=<port number>\n"
+                      "status=<ENABLE/DISABLE>\n"
+                      "Ex:\n"
+                      "To Enable- quorvel eth --set_portstatus portid=2 status=ENABLE\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -L <port number> <ENABLE/DISABLE>\n"
+                      "Ex:\n"
+                      "To Enable - quorvel eth -L 2 1\n"
+                      "Ex:\n"
+                      "To Disable - quorvel eth -L 2 0\n");
 }
 
 void help_getbirate() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --get_rate portid=<port number>",
-      "Ex:",
-      "quorvel eth --get_rate portid=2",
-      " Or",
-      "Usage:",
-      "quorvel eth -Y <port number>",
-      "Ex:",
-      "quorvel eth -Y 2",
-  };
-  print_option_screen("-Y:get Bitrate", kLines);
+  print_option_screen("-Y:get Bitrate",
+                      "Usage:\n"
+                      "quorvel eth --get_rate portid=<port number>\n"
+                      "Ex:\n"
+                      "quorvel eth --get_rate portid=2\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -Y <port number>\n"
+                      "Ex:\n"
+                      "quorvel eth -Y 2\n");
 }
 
 void help_setbirate() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --set_rate portid=<port number> rate=<bit rate>",
-      "Ex:",
-      "To set Bitrate 10 - quorvel eth --set_rate portid=2 rate=10",
-      " Or",
-      "Usage:",
-      "quorvel eth -N <port number> <bit rate>",
-      "Ex:",
-      "quorvel eth -N 2 10",
-  };
-  print_option_screen("-N:set Bitrate", kLines);
+  print_option_screen("-N:set Bitrate",
+                      "Usage:\n"
+                      "quorvel eth --set_rate portid=<port number> rate=<bit rate>\n"
+                      "Ex:\n"
+                      "To set Bitrate 10 - quorvel eth --set_rate portid=2 rate=10\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -N <port number> <bit rate>\n"
+                      "Ex:\n"
+                      "quorvel eth -N 2 10\n");
 }
 
 void help_getduplex() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --get_duplex portid=<port number>",
-      "Ex:",
-      "quorvel eth --get_duplex portid=2",
-      " Or",
-      "Usage:",
-      "quorvel eth -Z <port number>",
-      "Ex:",
-      "quorvel eth -Z 2",
-  };
-  print_option_screen("-Z:get Duplex Mode", kLines);
+  print_option_screen("-Z:get Duplex Mode",
+                      "Usage:\n"
+                      "quorvel eth --get_duplex portid=<port number>\n"
+                      "Ex:\n"
+                      "quorvel eth --get_duplex portid=2\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -Z <port number>\n"
+                      "Ex:\n"
+                      "quorvel eth -Z 2\n");
 }
 
 void help_setduplex() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --set_duplex portid=<port number> mode=<Full/Half>",
-      "Ex:",
-      "quorvel eth --set_duplex portid=2 mode=Half",
-      " Or",
-      "Usage:",
-      "quorvel eth -O <port number> <mode>",
-      "Ex:",
-      "quorvel eth -O 2 Half",
-  };
-  print_option_screen("-O:set Duplex Mode", kLines);
+  print_option_screen("-O:set Duplex Mode",
+                      "Usage:\n"
+                      "quorvel eth --set_duplex portid=<port number> mode=<Full/Half>\n"
+                      "Ex:\n"
+                      "quorvel eth --set_duplex portid=2 mode=Half\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -O <port number> <mode>\n"
+                      "Ex:\n"
+                      "quorvel eth -O 2 Half\n");
 }
 
 void help_getportid() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --get_portid interface=<interface name>",
-      "Ex:",
-      "quorvel eth --get_portid intrface=eth0_1",
-      " Or",
-      "Usage:",
-      "quorvel eth -B <interface name>",
-      "Ex:",
-      "quorvel eth -B eth0_1",
-  };
-  print_option_screen("-B:get switch Port Id by passing interface name", kLines);
+  print_option_screen("-B:get switch Port Id by passing interface name",
+                      "Usage:\n"
+                      "quorvel eth --get_portid interface=<interface name>\n"
+                      "Ex:\n"
+                      "quorvel eth --get_portid intrface=eth0_1\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -B <interface name>\n"
+                      "Ex:\n"
+                      "quorvel eth -B eth0_1\n");
 }
 
 }  // namespace qv::eth

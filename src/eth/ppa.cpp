@@ -193,66 +193,65 @@ int32_t IsIntfDefined(const char *name) {
 }
 
 void help_intfadd() {
-  static const char *const lines[] = {
-      "Usage:",
-      "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>",
-      "Ex:",
-      "quorvel eth --ppa_add interface=eth0_1 hook=LAN",
-      " Or",
-      "Usage:",
-      "quorvel eth -R <interface name> <(LAN)/(WAN)>",
-      "Ex:",
-      "quorvel eth -R eth0_1 lan",
-  };
-  print_option_screen("-R:Add Interface to PPA", lines);
+  print_option_screen("-R:Add Interface to PPA",
+                      "Usage:\n"
+                      "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>\n"
+                      "Ex:\n"
+                      "quorvel eth --ppa_add interface=eth0_1 hook=LAN\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -R <interface name> <(LAN)/(WAN)>\n"
+                      "Ex:\n"
+                      "quorvel eth -R eth0_1 lan\n");
 }
 
 void help_intfrem() {
-  static const char *const lines[] = {
-      "Usage:",
-      "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>",
-      "Ex:",
-      "quorvel eth --ppa_del interface=eth0_1 hook=LAN",
-      " Or",
-      "Usage:",
-      "quorvel eth -G <interface name> <(LAN)/(WAN)>",
-      "Ex:",
-      "quorvel eth -G eth0_1 lan",
-  };
-  print_option_screen("-G:remove intf from ppa", lines);
+  print_option_screen("-G:remove intf from ppa",
+                      "Usage:\n"
+                      "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>\n"
+                      "Ex:\n"
+                      "quorvel eth --ppa_del interface=eth0_1 hook=LAN\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -G <interface name> <(LAN)/(WAN)>\n"
+                      "Ex:\n"
+                      "quorvel eth -G eth0_1 lan\n");
 }
 
 void help_ppainit() {
-  static const char *const lines[] = {
-      "Usage:", "quorvel eth --ppa_init", " Or", "Usage:", "quorvel eth -S 1",
-  };
-  print_option_screen("-S:PPA Initialization", lines);
+  print_option_screen("-S:PPA Initialization",
+                      "Usage:\n"
+                      "quorvel eth --ppa_init\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -S 1\n");
 }
 
 void help_ppauninit() {
-  static const char *const lines[] = {
-      "Usage:", "quorvel eth --ppa_uninit", "Ex:", "quorvel eth --ppa_uninit", " Or",
-      "Usage:", "quorvel eth -P 1",
-  };
-  print_option_screen("-P:PPA Uninitilization", lines);
+  print_option_screen("-P:PPA Uninitilization",
+                      "Usage:\n"
+                      "quorvel eth --ppa_uninit\n"
+                      "Ex:\n"
+                      "quorvel eth --ppa_uninit\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -P 1\n");
 }
 
 void help_setlanwan() {
-  static const char *const lines[] = {
-      "Usage:",
-      "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=",
-      "<ENABLE/DISABLE>",
-      "Ex:",
-      "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE",
-      "Or",
-      "Usage:",
-      "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>",
-      "Ex: Enable LAN and WAN - quorvel eth -T 1 1",
-      "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0",
-      "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1",
-      "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0",
-  };
-  print_option_screen("-T:enable lan or wan", lines);
+  print_option_screen("-T:enable lan or wan",
+                      "Usage:\n"
+                      "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=\n"
+                      "<ENABLE/DISABLE>\n"
+                      "Ex:\n"
+                      "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE\n"
+                      "Or\n"
+                      "Usage:\n"
+                      "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
+                      "Ex: Enable LAN and WAN - quorvel eth -T 1 1\n"
+                      "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0\n"
+                      "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1\n"
+                      "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0\n");
 }
 
 }  // namespace qv::eth

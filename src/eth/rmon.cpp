@@ -75,16 +75,14 @@ End cmd_rmon_get(Run &r) {
 }
 
 void help_rmonstats() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --rmon_get portid=<port number>",
-      "Ex:",
-      "quorvel eth --rmon_get portid=2",
-      " Or",
-      "Usage:",
-      "quorvel eth -J <port number>",
-  };
-  print_option_screen("-J:RMON Stats", kLines);
+  print_option_screen("-J:RMON Stats",
+                      "Usage:\n"
+                      "quorvel eth --rmon_get portid=<port number>\n"
+                      "Ex:\n"
+                      "quorvel eth --rmon_get portid=2\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -J <port number>\n");
 }
 
 }  // namespace qv::eth

@@ -215,37 +215,36 @@ void help_sysuninit() {
   puts("\t\tquorvel eth --sys_uninit");
   puts("\t\t Or");
   puts("\t\tUsage:                                              \t      ");
-  static constexpr const char *kLast[] = {"quorvel eth -U 1"};
-  print_screen_lines(kLast, 1);
+  print_screen_lines("quorvel eth -U 1\n");
   print_screen_closing();
 }
 
 void help_sysset() {
-  static constexpr const char *kLines[] = {
-      "Usage:",
-      "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>",
-      "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>",
-      "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>",
-      "wanphy=<0(Disable)/1(Enable)>",
-      "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;",
-      "CELL = 5",
-      " Or",
-      "Usage:",
-      "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?",
-      "IPV6Enaled=? WanLTEEnabled=? wanphy=?",
-      "Ex:",
-      "quorvel eth -D 3 0 0 0 0 0 0",
-  };
-  print_option_screen("-D:Set sysCfg Storage", kLines);
+  print_option_screen("-D:Set sysCfg Storage",
+                      "Usage:\n"
+                      "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
+                      "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
+                      "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
+                      "wanphy=<0(Disable)/1(Enable)>\n"
+                      "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;\n"
+                      "CELL = 5\n"
+                      " Or\n"
+                      "Usage:\n"
+                      "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
+                      "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
+                      "Ex:\n"
+                      "quorvel eth -D 3 0 0 0 0 0 0\n");
 }
 
 void help_sysget() {
-  static constexpr const char *kLines[] = {
-      "Usage:", "quorvel eth --sys_get", " Or", "Usage :", "quorvel eth -I 1",
-  };
   // The title line alone does not follow the common layout.
   puts("\t-I:Read SysCfg Storage         \t\t                   \t ");
-  print_screen_lines(kLines, sizeof kLines / sizeof kLines[0]);
+  print_screen_lines(
+      "Usage:\n"
+      "quorvel eth --sys_get\n"
+      " Or\n"
+      "Usage :\n"
+      "quorvel eth -I 1\n");
   print_screen_closing();
 }
 

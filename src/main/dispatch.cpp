@@ -1,6 +1,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/text.h"
 #include "main/handlers.h"
 
 namespace {
@@ -47,9 +48,8 @@ int run(int argc, char **argv) {
     print_MainHelpString();
     return exit_status(-1);
   }
-  size_t n = strlen(argv[1]);
   for (const Subcommand &sub : kSubcommands) {
-    if (strncmp(argv[1], sub.word, n) != 0) continue;
+    if (!begins_with(sub.word, argv[1])) continue;
     End end = sub.handler(argc, argv);
     if (end.kind == End::Exit || end.status == 0) return 0;
     puts(sub.failure);

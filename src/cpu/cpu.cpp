@@ -20,7 +20,7 @@ static_assert(__builtin_strlen(kStars) == 82);
 // Event names in the order of their mask bits: the name at index k selects
 // bit 1 << k, whose counter lies at offset 8 * k of ProcessorStat. The first
 // name is spelt the way the service has always spelt it.
-constexpr const char *kEvents[] = {
+constexpr char kEvents[][22] = {
     "Intructions",    "ICacheMissStallCycles", "DCacheMissStallCycles",
     "ITLBMissCycles", "DTLBMissCycles",        "CPUCycles",
 };
@@ -36,18 +36,19 @@ constexpr qv::LongOption kLongOptions[] = {
 void processor_cli_print_usage() {
   puts("Usage: quorvel cpu --<option> <param1> <param2>");
   puts(kStars);
-  puts("\tUsage:");
-  puts("\t\t-I 1 \tInitialize the processor stat module");
-  puts("\t\t-G\t\tShows processor counter values for below Event Names:");
-  puts("\t\tIntructions");
-  puts("\t\tDCacheMissStallCycles");
-  puts("\t\tITLBMissCycles");
-  puts("\t\tDTLBMissCycles");
-  puts("\t\tCPUCycles");
-  puts("\t Usage:");
-  puts("\t\t quorvel cpu -G <processor number> <Event Name>");
-  puts("\t Example :");
-  puts("\t\t quorvel cpu -G 1 CPUCycles ");
+  puts(
+      "\tUsage:\n"
+      "\t\t-I 1 \tInitialize the processor stat module\n"
+      "\t\t-G\t\tShows processor counter values for below Event Names:\n"
+      "\t\tIntructions\n"
+      "\t\tDCacheMissStallCycles\n"
+      "\t\tITLBMissCycles\n"
+      "\t\tDTLBMissCycles\n"
+      "\t\tCPUCycles\n"
+      "\t Usage:\n"
+      "\t\t quorvel cpu -G <processor number> <Event Name>\n"
+      "\t Example :\n"
+      "\t\t quorvel cpu -G 1 CPUCycles ");
   puts(kStars);
 }
 

@@ -88,8 +88,12 @@ constexpr std::array<Option, kOptionCount> kOptions = [] {
   unsigned at = 0;
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
-    table[i] = {o.letter, static_cast<unsigned char>(at), static_cast<unsigned char>(o.long_arg),
-                o.long_help, o.help, o.run};
+    table[i] = {o.letter,
+                static_cast<unsigned char>(at),
+                static_cast<unsigned char>(o.long_arg),
+                o.long_help,
+                o.help,
+                o.run};
     at += text_length(o.long_name) + 1;
   }
   return table;
@@ -226,9 +230,7 @@ constexpr const char kSummary[] =
 
 }  // namespace
 
-void help_usage() {
-  puts(kSummary);
-}
+void help_usage() { puts(kSummary); }
 
 }  // namespace qv::eth
 

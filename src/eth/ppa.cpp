@@ -29,15 +29,17 @@ bool parse_hook(const char *word, uint8_t *hook) {
 }
 
 // Adding and removing differ only in the operation and its two result lines.
+// The texts are kept in the record itself, not pointed to, and the operation
+// is called by name.
 struct IntfCommand {
-  int32_t (*op)(PPAInterface *);
-  const char *done;    // printf, ifName
-  const char *failed;  // printf, ifName
+  bool attach;      // fapi_sys_if_attach, else fapi_sys_if_detach
+  char done[40];    // printf, ifName
+  char failed[32];  // printf, ifName
 };
 
-constexpr IntfCommand kAdd = {fapi_sys_if_attach, "Interface %s add to PPA successfully..\n",
+constexpr IntfCommand kAdd = {true, "Interface %s add to PPA successfully..\n",
                               "Interface %s add to PPA failed\n"};
-constexpr IntfCommand kDel = {fapi_sys_if_detach, "Interface %s deleted successfully\n",
+constexpr IntfCommand kDel = {false, "Interface %s deleted successfully\n",
                               "Interface %s delet failed\n"};
 
 // The checks after the name: the hook word, then the name itself, then the
@@ -57,7 +59,7 @@ End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const cha
     puts("Invalid Interface entered!");
     return End::exit0();
   }
-  int32_t result = cmd.op(&r.intf);
+  int32_t result = cmd.attach ? fapi_sys_if_attach(&r.intf) : fapi_sys_if_detach(&r.intf);
   printf(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
   if (r.is_long()) return End::with(result);
   // A refusal fails the run; a later success does not hide it.

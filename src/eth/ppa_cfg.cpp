@@ -21,11 +21,12 @@ namespace {
 
 constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
 
+// The texts are kept in the table itself, not pointed to.
 struct Keyword {
-  const char *word;
+  char word[9];
   uint8_t hook;
-  bool second_name;    // add_lan: the name ends at a space, a second name may follow
-  const char *failed;  // printf, the name
+  bool second_name;  // add_lan: the name ends at a space, a second name may follow
+  char failed[35];   // printf, the name
 };
 
 constexpr Keyword kKeywords[] = {

@@ -18,19 +18,20 @@ uint8_t flag(int32_t n) { return n != 0 ? 1 : 0; }
 int32_t wan_value(const char *text) { return is_decimal(text) ? atoi32(text) : set_wan_mode(text); }
 
 // The seven fields in record order: the line that prints a field and the
-// text that reports it as not stored.
+// name that reports it as not stored ("<name>-FAPI_SYS_SET() FAILED.. ").
+// The texts are kept in the table itself, not pointed to.
 struct FieldText {
-  const char *line;
-  const char *failure;
+  char line[24];
+  char failure[10];
 };
 constexpr FieldText kFields[7] = {
-    {"Primary WAN = %d\n", "PriWAN-FAPI_SYS_SET() FAILED.. "},
-    {"Secondary WAN = %d\n", "secWAN-FAPI_SYS_SET() FAILED.. "},
-    {"Secondary Active = %d\n", "secActive-FAPI_SYS_SET() FAILED.. "},
-    {"qosEnabled = %d\n", "qosEna-FAPI_SYS_SET() FAILED.. "},
-    {"ipv6Enabled = %d\n", "ipv6Ena-FAPI_SYS_SET() FAILED.. "},
-    {"wanlteEnabled = %d\n", "wanlteEna-FAPI_SYS_SET() FAILED.. "},
-    {"wanphy = %d\n", "wanphy-FAPI_SYS_SET() FAILED.. "},
+    {"Primary WAN = %d\n", "PriWAN"},
+    {"Secondary WAN = %d\n", "secWAN"},
+    {"Secondary Active = %d\n", "secActive"},
+    {"qosEnabled = %d\n", "qosEna"},
+    {"ipv6Enabled = %d\n", "ipv6Ena"},
+    {"wanlteEnabled = %d\n", "wanlteEna"},
+    {"wanphy = %d\n", "wanphy"},
 };
 
 struct FieldValues {
@@ -57,7 +58,7 @@ bool print_verification(const SysCfg &written, const SysCfg &read) {
     if (w.v[i] == r.v[i]) {
       printf(kFields[i].line, r.v[i]);
     } else {
-      printf("%s", kFields[i].failure);
+      printf("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
       same = false;
     }
   }
@@ -119,7 +120,7 @@ bool read_sys_set_words(Run &r) {
 }  // namespace
 
 int32_t set_wan_mode(const char *name) {
-  static constexpr const char *kModes[] = {"NONE", "ETH", "DSLxTM", "DSLPTM", "DSLATM", "CELL"};
+  static constexpr char kModes[][7] = {"NONE", "ETH", "DSLxTM", "DSLPTM", "DSLATM", "CELL"};
   for (int32_t i = 0; i < static_cast<int32_t>(sizeof kModes / sizeof kModes[0]); i++)
     if (strcmp(name, kModes[i]) == 0) return i;
   return -1;

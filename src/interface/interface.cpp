@@ -14,16 +14,16 @@ constexpr uint32_t kMaxType = 21;  // the help names 0..20; 21 passes unnamed
 constexpr uint32_t kMaxState = 5;  // the help names 0..4; 5 passes unnamed
 
 void print_Sys_InterfaceHelpString() {
-  puts("Usage: quorvel interface -<option> <param1> <param2>");
-  puts("-I - Interface Type");
-  puts("-S - Interface State");
   puts(
+      "Usage: quorvel interface -<option> <param1> <param2>\n"
+      "-I - Interface Type\n"
+      "-S - Interface State\n"
       "Interface Type : BOOTING = 0, LAN = 1, ETHWAN = 2, DSLWAN = 3, GPONWAN = 4, WIFI2 = 5, "
       "WIFI5 = 6, WIFI5G2 = 7, FXS1 = 8, FXS2 = 9, SFP = 10, LTE = 11, VDSL1 = 12,VDSL2 = "
-      "13,POWER = 14,INITDONE = 15,INTERNET = 16,DECT = 17,VOIP0 = 18,VOIP1 = 19,WPS = 20");
-  puts("Interface State : DOWN = 0, UP = 1, READY = 2, TRAINING = 3, ERROR = 4");
-  puts("To test WIFI2 interface with state UP : ./quorvel interface -I 5 -S 1");
-  puts("To test LAN interface with state UP : ./quorvel interface -I 1 -S 1");
+      "13,POWER = 14,INITDONE = 15,INTERNET = 16,DECT = 17,VOIP0 = 18,VOIP1 = 19,WPS = 20\n"
+      "Interface State : DOWN = 0, UP = 1, READY = 2, TRAINING = 3, ERROR = 4\n"
+      "To test WIFI2 interface with state UP : ./quorvel interface -I 5 -S 1\n"
+      "To test LAN interface with state UP : ./quorvel interface -I 1 -S 1");
 }
 
 }  // namespace

@@ -20,55 +20,54 @@ constexpr int32_t kDefaultInterval = 250;
 constexpr int32_t kDefaultDelay = 250;  // replaces a delay below 1
 
 void print_TriggerHelpString() {
-  puts("quorvel led: invalid option -T.");
-  puts("Trigger Type: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5");
+  puts(
+      "quorvel led: invalid option -T.\n"
+      "Trigger Type: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5");
 }
 
 void print_LEDHelpString() {
-  puts("quorvel led: invalid option -L.");
   puts(
+      "quorvel led: invalid option -L.\n"
       "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
       "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6;WIFI5GLED = 7, DECTLED = 8\n"
       "\t\tWPSLED = 9");
 }
 
 void print_ModeHelpString() {
-  puts("quorvel led: invalid option -M.");
-  puts("MODE: LINK = 1; RX = 2; TX = 4; ALL = 7");
+  puts(
+      "quorvel led: invalid option -M.\n"
+      "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7");
 }
 
-constexpr const char *kUsage[] = {
-    "Usage: quorvel led -<option> <param1> <param2>",
-    "Trigger Type\t: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5",
-    "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
-    "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6; WIFI5GLED = 7, DECTLED = 8\n"
-    "\t\tWPSLED = 9",
-    "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7",
-    "Mandatory Attributes:",
-    "\tNETDEV: User must specify device/interface name using -D option and Mode using -M option.",
+// puts() ends the last line.
+constexpr const char kUsage[] =
+    "Usage: quorvel led -<option> <param1> <param2>\n"
+    "Trigger Type\t: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5\n"
+    "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n\t\tLTELED = 4; "
+    "INTERNETLED = 5; WIFI2GLED = 6; WIFI5GLED = 7, DECTLED = 8\n\t\tWPSLED = 9\n"
+    "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7\n"
+    "Mandatory Attributes:\n"
+    "\tNETDEV: User must specify device/interface name using -D option and Mode using -M option.\n"
     "\tTIMER: User must specify Delay_on using -N and Delay_off using -P. If not default values "
-    "will be applied.",
-    "Default Values:",
-    "\tBrightness\t: 100",
-    "\tDelayOn\t\t: 100",
-    "\tDelayOff      : 100",
-    "\tInterval      : 250",
-    "For any missing attributes, respective default values will be applied.",
-    "-T\tTrigger type",
-    "-L\tLED type",
-    "-D\tDevice name needed for net-dev trigger type",
-    "-I\tInterval needed for net-dev trigger type",
-    "-M\tMode needed for net-dev trigger type",
-    "-B\tto specify Brightness for the led (0-255).",
-    "-N\tto specify delay-on attribute",
-    "-P\tto specify delay-off attribute",
-    "Ex: enable internet led with trigger type as timer : ./quorvel led -T 1 -L 5 -N 100 -P 100 "
-    "-B 100",
-};
+    "will be applied.\n"
+    "Default Values:\n"
+    "\tBrightness\t: 100\n"
+    "\tDelayOn\t\t: 100\n"
+    "\tDelayOff      : 100\n"
+    "\tInterval      : 250\n"
+    "For any missing attributes, respective default values will be applied.\n"
+    "-T\tTrigger type\n"
+    "-L\tLED type\n"
+    "-D\tDevice name needed for net-dev trigger type\n"
+    "-I\tInterval needed for net-dev trigger type\n"
+    "-M\tMode needed for net-dev trigger type\n"
+    "-B\tto specify Brightness for the led (0-255).\n"
+    "-N\tto specify delay-on attribute\n"
+    "-P\tto specify delay-off attribute\n"
+    "Ex: enable internet led with trigger type as timer : ./quorvel led -T 1 -L 5 -N 100 -P 100 -B "
+    "100";
 
-void print_LEDUsageString() {
-  for (const char *line : kUsage) puts(line);
-}
+void print_LEDUsageString() { puts(kUsage); }
 
 // The option values of one command. A given delay is always at least 1 and
 // a given mode at least 1, so 0 stands for "not given" there.

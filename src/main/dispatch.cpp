@@ -6,10 +6,11 @@
 
 namespace {
 
+// The texts are kept in the table itself, not pointed to.
 struct Subcommand {
-  const char *word;
+  char word[10];
   qv::End (*handler)(int, char **);
-  const char *failure;  // printed when the handler's status is non-zero
+  char failure[17];  // printed when the handler's status is non-zero
 };
 
 // Searched in this order: a leading part of a word (even the empty text)
@@ -28,17 +29,18 @@ int exit_status(int status) { return (status != 0 && (status & 0xff) == 0) ? 1 :
 }  // namespace
 
 void print_MainHelpString() {
-  puts("Configure system services attributes.");
-  puts("Usage: quorvel [eth] [options]");
-  puts("Usage: quorvel [led] [options]");
-  puts("Usage: quorvel [cpu] [options]");
-  puts("Usage: quorvel [interface] [options]");
-  puts("HELP :\n"
-       "quorvel eth -<option> <param1> <param2> \tFor eth interface specific configurations\n"
-       "quorvel led -<option> <param1> <param2> \tFor LED specific configurations\n"
-       "quorvel cpu -<option> <param1> <param2> \tFor CPU specific configurations\n"
-       "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
-       "interfaces ");
+  puts(
+      "Configure system services attributes.\n"
+      "Usage: quorvel [eth] [options]\n"
+      "Usage: quorvel [led] [options]\n"
+      "Usage: quorvel [cpu] [options]\n"
+      "Usage: quorvel [interface] [options]\n"
+      "HELP :\n"
+      "quorvel eth -<option> <param1> <param2> \tFor eth interface specific configurations\n"
+      "quorvel led -<option> <param1> <param2> \tFor LED specific configurations\n"
+      "quorvel cpu -<option> <param1> <param2> \tFor CPU specific configurations\n"
+      "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
+      "interfaces ");
 }
 
 namespace qv {

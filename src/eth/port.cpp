@@ -9,6 +9,7 @@
 #include <stdio.h>
 
 #include "common/text.h"
+#include "common/text_block.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -27,9 +28,6 @@ bool short_port(const Run &r, int32_t *port) {
   puts("Invalid PortId Entered");
   return false;
 }
-
-// Short syntax: the second parameter word of a setting command, or null.
-const char *short_second(const Run &r) { return r.word(r.arg_index() + 1); }
 
 constexpr const char *kRequired = "Please enter the Required Parameter";
 
@@ -58,6 +56,304 @@ const char *duplex_word(const char *mode) {
   return nullptr;
 }
 
+// The eight port settings and queries share one shape: the port, for a
+// setting its second word (argv[4] in the long syntax, the word after the
+// port in the short one), the port echoed, the platform call and its report.
+// They differ in their texts, which kPortTexts holds, and in the setting
+// their second word gives.
+enum PortCommand : unsigned char {
+  kGetLinkStatus,
+  kSetLinkStatus,
+  kGetPortStatus,
+  kSetPortStatus,
+  kGetRate,
+  kSetRate,
+  kGetDuplex,
+  kSetDuplex,
+  kPortCommandCount
+};
+
+enum class Setting : unsigned char {
+  None,       // a query
+  LinkState,  // up/Enable/Enabled or down/Disable/Disabled, any case: "Enabled", "Disabled"
+  Status,     // ENABLE or DISABLE, any case: 1, 0; in the short syntax any other word is a number
+  Rate,       // 10, 100 or 1000
+  Duplex,     // FULL or HALF, any case: "Full", "Half"
+};
+
+// A command's texts as they are written. Pairs are [short syntax, long
+// syntax]; a null text prints nothing. All are printf formats printed as
+// they are, line breaks included, with the port (or a query's value) and
+// the setting's word as arguments, except the two that long_port prints as
+// lines.
+struct PortText {
+  PortCommand command;  // the row's own command: rows are in command order
+  Setting setting = Setting::None;
+  bool blank_after_key = false;     // long syntax: an empty line once the key "portid" has passed
+  bool late_echo = false;           // the echo follows the check of the second word
+  const char *wrong_key = nullptr;  // long syntax: argv[3]'s key is not "portid" (a line)
+  const char *no_port = nullptr;    // long syntax: no value after the key (a line)
+  const char *missing[2] = {};      // no second word
+  const char *invalid[2] = {};      // a second word that names no setting
+  const char *echo[2] = {};         // the port (and the setting's word) as understood
+  const char *failed[2] = {};       // the platform call failed; the port
+  const char *done[2] = {};         // it succeeded: the port, for a query the value it read
+  const char *named[2] = {};  // a query whose values 0 and 1 have lines of their own; the port
+};
+
+constexpr PortText kPortTexts[] = {
+    {
+        .command = kGetLinkStatus,
+        .blank_after_key = true,
+        .wrong_key = "Please enter the correct portid",
+        .no_port = "Please enter the portid",
+        .echo = {"portid = %d\n", "portid = %d\n"},
+        .failed = {"get link status failed\n", "get link status failed\n"},
+        .named = {"status = 1\n Port number %d link status is up\n",
+                  "status = 0\n Port number %d link status is down\n"},
+    },
+    {
+        .command = kSetLinkStatus,
+        .setting = Setting::LinkState,
+        .blank_after_key = true,
+        .wrong_key = "Please enter the correct portid",
+        .no_port = "Please enter the portid!!!!",
+        .missing = {"Please enter the link state\n", "Please enter the status..!!!\n"},
+        .invalid = {"Invalid status.Please enter any below parameters.\n"
+                    "up/UP/Up/Enable/Enabled\n"
+                    "down/DOWN/Down/Disable/Disabled\n",
+                    "Invalid status.Please enter any below parameters\n"
+                    "up/Enable/Enabled\n"
+                    "down/Disable/Disabled\n"},
+        .echo = {"portid = %d\n", "portid = %d\n"},
+        .failed = {"Set link status for port %d  failed\n",
+                   "Set link status for port %d  failed\n"},
+        .done = {"Link Status for port %d success\n", "Link Status for port %d success\n"},
+    },
+    {
+        .command = kGetPortStatus,
+        .wrong_key = "Please enter the correct portid",
+        .no_port = "Please enter the correct portid",
+        .echo = {"port=%d\n", "Port=%d\n"},
+        .failed = {"port status failed\n", "fapi get status failed\n"},
+        .done = {"Status=%d\n", "Port Status=%d\n"},
+    },
+    {
+        .command = kSetPortStatus,
+        .setting = Setting::Status,
+        .blank_after_key = true,
+        .wrong_key = "Please enter the correct portid.",
+        .no_port = "Please enter the portid.",
+        .missing = {"please enter the status\n", "Please enter the status.\n"},
+        .invalid = {nullptr,
+                    "Invalid option.Please enter any of below status\n"
+                    "Enable/enable/ENABLE\n"
+                    "Disable/disable/DISABLE\n"},
+        .failed = {"status failed\n", "status failed\n"},
+        .done = {"\n", "\n"},
+    },
+    {
+        .command = kGetRate,
+        .wrong_key = "Please enter the required parameter",
+        .no_port = "Please enter the correct portid",
+        .echo = {"port=%d\n", "port=%d\n"},
+        .failed = {"get bitrate failed\n", "get bit rate failed\n"},
+        .done = {"Speed=%d\n", "Speed=%d\n"},
+    },
+    {
+        .command = kSetRate,
+        .setting = Setting::Rate,
+        .blank_after_key = true,
+        .wrong_key = "Please enter the correct portid",
+        .no_port = "Please enter a valid port number",
+        .missing = {"Please pass the required parameters\n", "Please enter the valid rate\n"},
+        .invalid = {"Invalid bit rate.Only below rates must be provided.\n10\n100\n1000\n",
+                    "Invalid bit rate.Only following rates are valid.\n10\n100\n1000\n "},
+        .failed = {"status failed\n", "fapi set bitrate failed\n"},
+        .done = {"\n", "\n"},
+    },
+    {
+        .command = kGetDuplex,
+        .blank_after_key = true,
+        .wrong_key = "Please enter the correct portid",
+        .no_port = "Please enter the correct portid",
+        .echo = {"port=%d\n", "port=%d\n"},
+        .failed = {"get duplex mode failed\n", "get duplex mode failed\n"},
+        .named = {"Duplex Mode = Full Duplex Mode\n", "Duplex Mode = Half Duplex Mode\n"},
+    },
+    {
+        .command = kSetDuplex,
+        .setting = Setting::Duplex,
+        .late_echo = true,
+        .wrong_key = "Please enter a valid number!",
+        .no_port = "Please enter a valid port number!",
+        .missing = {"Please enter a valid portid or duplex mode\n",
+                    "Please enter a valid duplex mode \n"},
+        .invalid = {"Invalid Mode. Please enter the below any Mode.\n"
+                    "FULL/Full/full\n"
+                    "HALF/Half/half\n",
+                    "Please enter a valid duplex mode\n"},
+        .echo = {"quorvel - Port =%d Duplex mode = %s\n", "Port =%d Duplex mode = %s\n"},
+        .failed = {"status failed\n", "fapi port set Deuplex mode failed\n"},
+        .done = {"\n", nullptr},
+    },
+};
+
+constexpr bool rows_in_command_order() {
+  for (unsigned i = 0; i < kPortCommandCount; i++)
+    if (kPortTexts[i].command != i) return false;
+  return sizeof kPortTexts / sizeof kPortTexts[0] == kPortCommandCount;
+}
+static_assert(rows_in_command_order(), "one row per port command, in command order");
+
+// The same table as the commands keep it: offsets into one block of text.
+struct PortRow {
+  Setting setting;
+  bool blank_after_key;
+  bool late_echo;
+  uint16_t wrong_key, no_port;
+  uint16_t missing[2], invalid[2], echo[2], failed[2], done[2], named[2];
+};
+
+template <unsigned Size>
+struct PackedPortTexts {
+  TextBlock<Size> block;
+  PortRow rows[kPortCommandCount];
+};
+
+template <unsigned Size>
+constexpr PackedPortTexts<Size> pack_port_texts() {
+  PackedPortTexts<Size> packed{};
+  for (unsigned i = 0; i < kPortCommandCount; i++) {
+    const PortText &t = kPortTexts[i];
+    PortRow &row = packed.rows[i];
+    row.setting = t.setting;
+    row.blank_after_key = t.blank_after_key;
+    row.late_echo = t.late_echo;
+    row.wrong_key = packed.block.add(t.wrong_key);
+    row.no_port = packed.block.add(t.no_port);
+    for (int s = 0; s < 2; s++) {
+      row.missing[s] = packed.block.add(t.missing[s]);
+      row.invalid[s] = packed.block.add(t.invalid[s]);
+      row.echo[s] = packed.block.add(t.echo[s]);
+      row.failed[s] = packed.block.add(t.failed[s]);
+      row.done[s] = packed.block.add(t.done[s]);
+      row.named[s] = packed.block.add(t.named[s]);
+    }
+  }
+  return packed;
+}
+
+constexpr auto kPort = pack_port_texts<pack_port_texts<4096>().block.used>();
+
+// Prints one of the table's texts, if the command has it.
+void say(uint16_t text, int32_t number, const char *word = nullptr) {
+  if (text != 0) printf(kPort.block.at(text), number, word);
+}
+
+// The second word's setting: a number, or the word handed to the platform.
+struct SettingValue {
+  int32_t number;
+  const char *word;
+};
+
+// False when the word names no setting of that kind.
+bool read_setting(Setting setting, bool is_long, const char *text, SettingValue *value) {
+  switch (setting) {
+    case Setting::LinkState:
+      value->word = link_state_word(text);
+      return value->word != nullptr;
+    case Setting::Status:
+      if (switch_word(text, &value->number)) return true;
+      value->number = atoi32(text);
+      return !is_long;
+    case Setting::Rate:
+      value->number = atoi32(text);
+      return value->number == 10 || value->number == 100 || value->number == 1000;
+    case Setting::Duplex:
+      value->word = duplex_word(text);
+      return value->word != nullptr;
+    case Setting::None:
+      break;
+  }
+  return true;
+}
+
+// The command's platform operation, called by name. A query's value is
+// left in `*value`.
+int32_t call(PortCommand command, int32_t port, const SettingValue &setting, int32_t *value) {
+  PortInfo info{};
+  int32_t status = 0;
+  switch (command) {
+    case kGetLinkStatus:
+      status = fapi_port_getLinkState(port, &info);
+      *value = info.linkState;
+      break;
+    case kSetLinkStatus:
+      return fapi_port_setLinkState(port, setting.word);
+    case kGetPortStatus:
+      status = fapi_port_getstatus(port, &info);
+      *value = info.portStatus;
+      break;
+    case kSetPortStatus:
+      return fapi_port_setstatus(port, setting.number);
+    case kGetRate:
+      status = fapi_port_getbitrate(port, &info);
+      *value = info.bitRate;
+      break;
+    case kSetRate:
+      return fapi_port_setbitrate(port, setting.number);
+    case kGetDuplex:
+      status = fapi_port_getDuplexMode(port, &info);
+      *value = info.duplexMode;
+      break;
+    case kSetDuplex:
+      return fapi_port_setDuplexMode(port, setting.word);
+    case kPortCommandCount:
+      break;
+  }
+  return status;
+}
+
+End port_command(Run &r, PortCommand command) {
+  const PortRow &row = kPort.rows[command];
+  const int syntax = r.is_long() ? 1 : 0;
+  int32_t port;
+  if (r.is_long()) {
+    const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
+                           kPort.block.at(row.no_port)};
+    if (!long_port(r, m, &port)) return End::exit0();
+  } else if (!short_port(r, &port)) {
+    return End::exit0();
+  }
+
+  const bool query = row.setting == Setting::None;
+  SettingValue setting{};
+  if (!query) {
+    const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
+    if (text == nullptr) {
+      say(row.missing[syntax], port);
+      return End::exit0();
+    }
+    if (!row.late_echo) say(row.echo[syntax], port);
+    if (!read_setting(row.setting, r.is_long(), text, &setting)) {
+      say(row.invalid[syntax], port);
+      return End::exit0();
+    }
+  }
+  if (query || row.late_echo) say(row.echo[syntax], port, setting.word);
+
+  int32_t value = 0;
+  int32_t status = call(command, port, setting, &value);
+  if (status != 0)
+    say(row.failed[syntax], port);
+  else if (row.named[0] != 0)
+    say(value == 0 || value == 1 ? row.named[value] : 0, port);
+  else
+    say(row.done[syntax], query ? value : port);
+  return finish(r, status, r.arg_index() + (query ? 0 : 1));
+}
+
 }  // namespace
 
 bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
@@ -80,229 +376,14 @@ bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
   return true;
 }
 
-End cmd_get_linkstatus(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid", true,
-                                        "Please enter the portid"};
-  int32_t port;
-  if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
-  printf("portid = %d\n", port);
-  PortInfo info{};
-  int32_t status = fapi_port_getLinkState(port, &info);
-  if (status != 0) {
-    puts("get link status failed");
-  } else if (info.linkState == 1) {
-    printf("status = 0\n Port number %d link status is down\n", port);
-  } else if (info.linkState == 0) {
-    printf("status = 1\n Port number %d link status is up\n", port);
-  }
-  return finish(r, status, r.arg_index());
-}
-
-End cmd_set_linkstatus(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid", true,
-                                        "Please enter the portid!!!!"};
-  int32_t port;
-  const char *state;
-  const char *invalid;
-  if (r.is_long()) {
-    if (!long_port(r, kLong, &port)) return End::exit0();
-    state = r.long_value(4);
-    if (!state) {
-      puts("Please enter the status..!!!");
-      return End::exit0();
-    }
-    invalid =
-        "Invalid status.Please enter any below parameters\n"
-        "up/Enable/Enabled\n"
-        "down/Disable/Disabled";
-  } else {
-    if (!short_port(r, &port)) return End::exit0();
-    state = short_second(r);
-    if (!state) {
-      puts("Please enter the link state");
-      return End::exit0();
-    }
-    invalid =
-        "Invalid status.Please enter any below parameters.\n"
-        "up/UP/Up/Enable/Enabled\n"
-        "down/DOWN/Down/Disable/Disabled";
-  }
-  printf("portid = %d\n", port);
-  const char *link = link_state_word(state);
-  if (!link) {
-    puts(invalid);
-    return End::exit0();
-  }
-  int32_t status = fapi_port_setLinkState(port, link);
-  if (status != 0)
-    printf("Set link status for port %d  failed\n", port);
-  else
-    printf("Link Status for port %d success\n", port);
-  return finish(r, status, r.arg_index() + 1);
-}
-
-End cmd_get_portstatus(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid", false,
-                                        "Please enter the correct portid"};
-  int32_t port;
-  if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
-  printf(r.is_long() ? "Port=%d\n" : "port=%d\n", port);
-  PortInfo info{};
-  int32_t status = fapi_port_getstatus(port, &info);
-  if (status != 0)
-    puts(r.is_long() ? "fapi get status failed" : "port status failed");
-  else
-    printf(r.is_long() ? "Port Status=%d\n" : "Status=%d\n", info.portStatus);
-  return finish(r, status, r.arg_index());
-}
-
-End cmd_set_portstatus(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid.", true,
-                                        "Please enter the portid."};
-  int32_t port;
-  int32_t value;
-  if (r.is_long()) {
-    if (!long_port(r, kLong, &port)) return End::exit0();
-    const char *word = r.long_value(4);
-    if (!word) {
-      puts("Please enter the status.");
-      return End::exit0();
-    }
-    if (!switch_word(word, &value)) {
-      puts(
-          "Invalid option.Please enter any of below status\n"
-          "Enable/enable/ENABLE\n"
-          "Disable/disable/DISABLE");
-      return End::exit0();
-    }
-  } else {
-    if (!short_port(r, &port)) return End::exit0();
-    const char *word = short_second(r);
-    if (!word) {
-      puts("please enter the status");
-      return End::exit0();
-    }
-    // The state words stand for 1 and 0; any other word is a number.
-    if (!switch_word(word, &value)) value = atoi32(word);
-  }
-  int32_t status = fapi_port_setstatus(port, value);
-  puts(status != 0 ? "status failed" : "");
-  return finish(r, status, r.arg_index() + 1);
-}
-
-End cmd_get_rate(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the required parameter", false,
-                                        "Please enter the correct portid"};
-  int32_t port;
-  if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
-  printf("port=%d\n", port);
-  PortInfo info{};
-  int32_t status = fapi_port_getbitrate(port, &info);
-  if (status != 0)
-    puts(r.is_long() ? "get bit rate failed" : "get bitrate failed");
-  else
-    printf("Speed=%d\n", info.bitRate);
-  return finish(r, status, r.arg_index());
-}
-
-End cmd_set_rate(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid", true,
-                                        "Please enter a valid port number"};
-  int32_t port;
-  int32_t rate;
-  if (r.is_long()) {
-    if (!long_port(r, kLong, &port)) return End::exit0();
-    const char *word = r.long_value(4);
-    if (!word) {
-      puts("Please enter the valid rate");
-      return End::exit0();
-    }
-    rate = atoi32(word);
-    if (rate != 10 && rate != 100 && rate != 1000) {
-      printf("Invalid bit rate.Only following rates are valid.\n10\n100\n1000\n ");
-      return End::exit0();
-    }
-  } else {
-    if (!short_port(r, &port)) return End::exit0();
-    const char *word = short_second(r);
-    if (!word) {
-      puts("Please pass the required parameters");
-      return End::exit0();
-    }
-    rate = atoi32(word);
-    if (rate != 10 && rate != 100 && rate != 1000) {
-      puts("Invalid bit rate.Only below rates must be provided.\n10\n100\n1000");
-      return End::exit0();
-    }
-  }
-  int32_t status = fapi_port_setbitrate(port, rate);
-  if (status != 0)
-    puts(r.is_long() ? "fapi set bitrate failed" : "status failed");
-  else
-    puts("");
-  return finish(r, status, r.arg_index() + 1);
-}
-
-End cmd_get_duplex(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter the correct portid", true,
-                                        "Please enter the correct portid"};
-  int32_t port;
-  if (!(r.is_long() ? long_port(r, kLong, &port) : short_port(r, &port))) return End::exit0();
-  printf("port=%d\n", port);
-  PortInfo info{};
-  int32_t status = fapi_port_getDuplexMode(port, &info);
-  if (status != 0) {
-    puts("get duplex mode failed");
-  } else if (info.duplexMode == 0) {
-    puts("Duplex Mode = Full Duplex Mode");
-  } else if (info.duplexMode == 1) {
-    puts("Duplex Mode = Half Duplex Mode");
-  }
-  return finish(r, status, r.arg_index());
-}
-
-End cmd_set_duplex(Run &r) {
-  static constexpr PortidMessages kLong{kRequired, "Please enter a valid number!", false,
-                                        "Please enter a valid port number!"};
-  int32_t port;
-  const char *mode;
-  if (r.is_long()) {
-    if (!long_port(r, kLong, &port)) return End::exit0();
-    const char *word = r.long_value(4);
-    if (!word) {
-      puts("Please enter a valid duplex mode ");
-      return End::exit0();
-    }
-    mode = duplex_word(word);
-    if (!mode) {
-      puts("Please enter a valid duplex mode");
-      return End::exit0();
-    }
-    printf("Port =%d Duplex mode = %s\n", port, mode);
-  } else {
-    if (!short_port(r, &port)) return End::exit0();
-    const char *word = short_second(r);
-    if (!word) {
-      puts("Please enter a valid portid or duplex mode");
-      return End::exit0();
-    }
-    mode = duplex_word(word);
-    if (!mode) {
-      puts(
-          "Invalid Mode. Please enter the below any Mode.\n"
-          "FULL/Full/full\n"
-          "HALF/Half/half");
-      return End::exit0();
-    }
-    printf("quorvel - Port =%d Duplex mode = %s\n", port, mode);
-  }
-  int32_t status = fapi_port_setDuplexMode(port, mode);
-  if (status != 0)
-    puts(r.is_long() ? "fapi port set Deuplex mode failed" : "status failed");
-  else if (!r.is_long())
-    puts("");
-  return finish(r, status, r.arg_index() + 1);
-}
+End cmd_get_linkstatus(Run &r) { return port_command(r, kGetLinkStatus); }
+End cmd_set_linkstatus(Run &r) { return port_command(r, kSetLinkStatus); }
+End cmd_get_portstatus(Run &r) { return port_command(r, kGetPortStatus); }
+End cmd_set_portstatus(Run &r) { return port_command(r, kSetPortStatus); }
+End cmd_get_rate(Run &r) { return port_command(r, kGetRate); }
+End cmd_set_rate(Run &r) { return port_command(r, kSetRate); }
+End cmd_get_duplex(Run &r) { return port_command(r, kGetDuplex); }
+End cmd_set_duplex(Run &r) { return port_command(r, kSetDuplex); }
 
 End cmd_get_portid(Run &r) {
   const char *name;

@@ -28,7 +28,7 @@ constexpr const char *kEvents[] = {
 constexpr uint32_t kAllEvents = (1u << (sizeof kEvents / sizeof kEvents[0])) - 1;
 
 // -I and -U take a value, which is not used; -G takes none.
-constexpr const char kOptionString[] = "I:U:G";
+constexpr const char *kOptionString = "I:U:G";
 
 constexpr qv::LongOption kLongOptions[] = {
     {"cpu_init", qv::no_argument, nullptr, 'i'},

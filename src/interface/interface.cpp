@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kMaxType = 21;  // the help names 0..20; 21 passes unnamed
 constexpr uint32_t kMaxState = 5;  // the help names 0..4; 5 passes unnamed
 
-constexpr const char kOptionString[] = "I:S:";
+constexpr const char *kOptionString = "I:S:";
 
 void print_Sys_InterfaceHelpString() {
   puts("Usage: quorvel interface -<option> <param1> <param2>");

@@ -21,7 +21,7 @@ constexpr int32_t kDefaultInterval = 250;
 constexpr int32_t kDefaultDelay = 250;  // replaces a delay below 1
 
 // Every option takes a value.
-constexpr const char kOptionString[] = "T:L:D:I:M:B:N:P:";
+constexpr const char *kOptionString = "T:L:D:I:M:B:N:P:";
 
 void print_TriggerHelpString() {
   puts("quorvel led: invalid option -T.");

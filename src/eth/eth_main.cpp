@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "eth/eth.h"
 #include "main/handlers.h"
+#include "main/option_list.h"
 
 namespace qv::eth {
 
@@ -231,6 +232,11 @@ constexpr const char kSummary[] =
 }  // namespace
 
 void help_usage() { puts(kSummary); }
+
+// For the manual page and completion checks (main/option_list.h).
+void list_options(const char *subcommand, OptionSink sink, void *context) {
+  for (const Option &o : kOptions) sink({subcommand, o.letter, o.long_name}, context);
+}
 
 }  // namespace qv::eth
 

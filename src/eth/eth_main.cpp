@@ -235,7 +235,7 @@ void help_usage() { puts(kSummary); }
 
 // For the manual page and completion checks (main/option_list.h).
 void list_options(const char *subcommand, OptionSink sink, void *context) {
-  for (const Option &o : kOptions) sink({subcommand, o.letter, o.long_name}, context);
+  for (const Option &o : kOptions) sink({subcommand, o.letter, o.long_name()}, context);
 }
 
 }  // namespace qv::eth

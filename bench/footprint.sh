@@ -151,18 +151,25 @@ floor=$work/floor
 cc -Os -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
 strip "$floor"
 
-# Peak resident set size of one run, in KiB, as the parent sees it.
+# Peak resident set size of one run, in KiB, as the parent sees it; with
+# -R the program runs without address-space randomisation, which makes the
+# figure repeatable (which pages of the C library a run maps depends on
+# where it lands).
 cat >"$work/peakrss.c" <<'EOF'
 #include <stdio.h>
+#include <string.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 int main(int argc, char **argv) {
-  (void)argc;
+  int fixed = argc > 1 && strcmp(argv[1], "-R") == 0;
+  char **program = argv + 1 + fixed;
   pid_t pid = fork();
   if (pid == 0) {
+    if (fixed) personality(ADDR_NO_RANDOMIZE);
     freopen("/dev/null", "w", stdout);
-    execv(argv[1], argv + 1);
+    execv(program[0], program);
     _exit(127);
   }
   int status;
@@ -184,13 +191,26 @@ instructions() {
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-least_rss() {
-  best=
-  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
-    kib=$(run_env "$work/peakrss" "$@")
-    if [ -z "$best" ] || [ "$kib" -lt "$best" ]; then best=$kib; fi
+# The least of many runs of each program, the two taking turns, and one
+# run of each without address-space randomisation.
+rss_runs=60
+peak_rss() {
+  best_q=
+  best_f=
+  i=0
+  while [ "$i" -lt "$rss_runs" ]; do
+    q=$(run_env "$work/peakrss" "$tool" "$@")
+    f=$(run_env "$work/peakrss" "$floor" "$@")
+    if [ -z "$best_q" ] || [ "$q" -lt "$best_q" ]; then best_q=$q; fi
+    if [ -z "$best_f" ] || [ "$f" -lt "$best_f" ]; then best_f=$f; fi
+    i=$((i + 1))
   done
-  echo "$best"
+  printf 'peak RSS (%s), least of %s runs:      quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
+    "$*" "$rss_runs" "$best_q" "$best_f" "$((best_q - best_f))"
+  q=$(run_env "$work/peakrss" -R "$tool" "$@")
+  f=$(run_env "$work/peakrss" -R "$floor" "$@")
+  printf 'peak RSS (%s), no address randomisation: quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
+    "$*" "$q" "$f" "$((q - f))"
 }
 
 commands="eth -X 2|eth -h|led -T 1 -L 5|cpu -G 1 CPUCycles"
@@ -220,10 +240,7 @@ else
   echo "instructions: valgrind not installed"
 fi
 echo
-qr=$(least_rss "$tool" eth -X 2)
-fr=$(least_rss "$floor" eth -X 2)
-printf 'peak RSS (eth -X 2, least of 20): quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
-  "$qr" "$fr" "$((qr - fr))"
+peak_rss eth -X 2
 echo
 
 size_of() {

@@ -11,6 +11,10 @@ namespace {
 
 bool is_nonoption(const char *word) { return word[0] != '-' || word[1] == '\0'; }
 
+// Diagnostics are written with dprintf(2, ...): straight to file descriptor
+// 2 as an unbuffered stderr writes them, without the stderr stream (whose
+// address would be one more symbol to look up when the tool is loaded).
+
 }  // namespace
 
 // Moves the block of non-options [first_nonopt_, last_nonopt_) behind the
@@ -78,16 +82,15 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
     }
     if (ambiguous) {
       if (print_errors) {
-        fprintf(stderr, "%s: option '%s%s' is ambiguous; possibilities:", argv[0], prefix,
-                nextchar_);
+        dprintf(2, "%s: option '%s%s' is ambiguous; possibilities:", argv[0], prefix, nextchar_);
         i = 0;
         for (const LongOption *p = longopts; p->name; p++, i++) {
           if (i == first ||
               (i > first && !strncmp(p->name, nextchar_, namelen) &&
                (found->has_arg != p->has_arg || found->flag != p->flag || found->val != p->val)))
-            fprintf(stderr, " '%s%s'", prefix, p->name);
+            dprintf(2, " '%s%s'", prefix, p->name);
         }
-        fprintf(stderr, "\n");
+        dprintf(2, "\n");
       }
       nextchar_ += strlen(nextchar_);
       optind++;
@@ -98,8 +101,7 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
   }
 
   if (!found) {
-    if (print_errors)
-      fprintf(stderr, "%s: unrecognized option '%s%s'\n", argv[0], prefix, nextchar_);
+    if (print_errors) dprintf(2, "%s: unrecognized option '%s%s'\n", argv[0], prefix, nextchar_);
     nextchar_ = nullptr;
     optind++;
     optopt_ = 0;
@@ -113,8 +115,7 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
       optarg_ = nameend + 1;
     } else {
       if (print_errors)
-        fprintf(stderr, "%s: option '%s%s' doesn't allow an argument\n", argv[0], prefix,
-                found->name);
+        dprintf(2, "%s: option '%s%s' doesn't allow an argument\n", argv[0], prefix, found->name);
       optopt_ = found->val;
       return '?';
     }
@@ -123,7 +124,7 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
       optarg_ = argv[optind++];
     } else {
       if (print_errors)
-        fprintf(stderr, "%s: option '%s%s' requires an argument\n", argv[0], prefix, found->name);
+        dprintf(2, "%s: option '%s%s' requires an argument\n", argv[0], prefix, found->name);
       optopt_ = found->val;
       return optstring[0] == ':' ? ':' : '?';
     }
@@ -215,7 +216,7 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
   if (*nextchar_ == '\0') ++optind;
 
   if (entry == nullptr || c == ':' || c == ';') {
-    if (print_errors) fprintf(stderr, "%s: invalid option -- '%c'\n", argv[0], c);
+    if (print_errors) dprintf(2, "%s: invalid option -- '%c'\n", argv[0], c);
     optopt_ = c;
     return '?';
   }
@@ -225,7 +226,7 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
     if (*nextchar_ != '\0') {
       optarg_ = nextchar_;
     } else if (optind == argc) {
-      if (print_errors) fprintf(stderr, "%s: option requires an argument -- '%c'\n", argv[0], c);
+      if (print_errors) dprintf(2, "%s: option requires an argument -- '%c'\n", argv[0], c);
       optopt_ = c;
       return optstring[0] == ':' ? ':' : '?';
     } else {
@@ -251,7 +252,7 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
         optarg_ = nextchar_;
         optind++;
       } else if (optind == argc) {
-        if (print_errors) fprintf(stderr, "%s: option requires an argument -- '%c'\n", argv[0], c);
+        if (print_errors) dprintf(2, "%s: option requires an argument -- '%c'\n", argv[0], c);
         optopt_ = c;
         c = optstring[0] == ':' ? ':' : '?';
       } else {

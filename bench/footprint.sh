@@ -12,8 +12,8 @@
 #     (built here under the platform libraries' names, found through
 #     LD_LIBRARY_PATH);
 #   - peak resident set size of both (the least of several runs);
-#   - installed stripped size of the MIPS builds (glibc; musl where the
-#     mips-musl build tree exists);
+#   - installed stripped size of the MIPS builds (glibc, built here; musl
+#     where the mips-musl preset's build exists, build/mips-musl);
 #   - the NEEDED entries of the installed tools.
 # A benchmark: it reports and never fails. Needs valgrind for the
 # instruction counts and g++-mips-linux-gnu for the MIPS figures.
@@ -259,9 +259,11 @@ if have mips-linux-gnu-g++; then
   mips=$(build mips --toolchain "$src/cmake/toolchains/mips-linux-gnu.cmake")
 fi
 echo "installed stripped, MIPS glibc: $(size_of "$mips")"
+# The mips-musl preset builds musl from source first; its tool's own build
+# tree is used where that build has been made.
 musl=""
-if [ -f "$src/build/mips-musl/CMakeCache.txt" ]; then
-  musl=$(install_tree "$src/build/mips-musl" mips-musl)
+if [ -f "$src/build/mips-musl/mips-musl-tool/CMakeCache.txt" ]; then
+  musl=$(install_tree "$src/build/mips-musl/mips-musl-tool" mips-musl)
 fi
 echo "installed stripped, MIPS musl:  $(size_of "$musl")"
 echo

@@ -183,6 +183,38 @@ EOF
 cc -O2 -w -static -o "$work/peakrss" "$work/peakrss.c" 2>/dev/null ||
   cc -O2 -w -o "$work/peakrss" "$work/peakrss.c"
 
+# Resident memory of the program's own file at exit, in KiB (preloaded: it
+# reads /proc/self/smaps from a destructor and writes the sum to the file
+# named by FOOTPRINT_RESIDENT).
+cat >"$work/resident.c" <<'EOF'
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+__attribute__((destructor)) static void report(void) {
+  char exe[4096], line[4352], path[4096] = "";
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const char *out = getenv("FOOTPRINT_RESIDENT");
+  FILE *maps = fopen("/proc/self/smaps", "r");
+  if (n < 0 || !out || !maps) return;
+  exe[n] = '\0';
+  long kib = 0, rss;
+  unsigned long lo, hi;
+  while (fgets(line, sizeof line, maps)) {
+    if (sscanf(line, "%lx-%lx", &lo, &hi) == 2) {  // a mapping's first line
+      path[0] = '\0';
+      sscanf(line, "%*s %*s %*s %*s %*s %4095s", path);
+    } else if (sscanf(line, "Rss: %ld", &rss) == 1 && strcmp(path, exe) == 0) {
+      kib += rss;
+    }
+  }
+  fclose(maps);
+  FILE *f = fopen(out, "w");
+  if (f) fprintf(f, "%ld\n", kib), fclose(f);
+}
+EOF
+cc -O2 -w -shared -fPIC -o "$work/resident.so" "$work/resident.c"
+
 # Every program runs in the same small environment.
 run_env() { env -i LD_LIBRARY_PATH="$stubs" "$@"; }
 
@@ -211,6 +243,16 @@ peak_rss() {
   f=$(run_env "$work/peakrss" -R "$floor" "$@")
   printf 'peak RSS (%s), no address randomisation: quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
     "$*" "$q" "$f" "$((q - f))"
+  for p in "$tool" "$floor"; do
+    rm -f "$work/resident.txt"
+    env -i LD_LIBRARY_PATH="$stubs" LD_PRELOAD="$work/resident.so" \
+      FOOTPRINT_RESIDENT="$work/resident.txt" "$p" "$@" >/dev/null 2>&1
+    cat "$work/resident.txt" 2>/dev/null || echo "?"
+  done | {
+    read -r q
+    read -r f
+    printf '  of which the program file itself (at exit):  quorvel %s KiB, floor %s KiB\n' "$q" "$f"
+  }
 }
 
 commands="eth -X 2|eth -h|led -T 1 -L 5|cpu -G 1 CPUCycles"

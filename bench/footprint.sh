@@ -301,11 +301,13 @@ if have mips-linux-gnu-g++; then
   mips=$(build mips --toolchain "$src/cmake/toolchains/mips-linux-gnu.cmake")
 fi
 echo "installed stripped, MIPS glibc: $(size_of "$mips")"
-# The mips-musl preset builds musl from source first; its tool's own build
-# tree is used where that build has been made.
+# The mips-musl preset builds musl from source first; where that build has
+# been made, its tool's own build tree is brought up to date and installed.
 musl=""
-if [ -f "$src/build/mips-musl/mips-musl-tool/CMakeCache.txt" ]; then
-  musl=$(install_tree "$src/build/mips-musl/mips-musl-tool" mips-musl)
+musl_tree=$src/build/mips-musl/mips-musl-tool
+if [ -f "$musl_tree/CMakeCache.txt" ] &&
+  cmake --build "$musl_tree" --target quorvel -j "$jobs" >>"$log" 2>&1; then
+  musl=$(install_tree "$musl_tree" mips-musl)
 fi
 echo "installed stripped, MIPS musl:  $(size_of "$musl")"
 echo

@@ -201,8 +201,9 @@ int32_t ppa_load_cfg_file(const char *path) {
 void help_ppa_add_cfg_file() {
   print_option_screen("-F:Configure PPA with file as input:", "Usage:\n", false);
   // The last two lines are not filled to the screen's width.
-  puts("\t\tquorvel eth -F <cfg_file>          ");
-  puts("\t\tquorvel eth --ppa_cfg <cfg_file>          ");
+  puts(
+      "\t\tquorvel eth -F <cfg_file>          \n"
+      "\t\tquorvel eth --ppa_cfg <cfg_file>          ");
 }
 
 }  // namespace qv::eth

@@ -201,21 +201,25 @@ End cmd_sys_get(Run &r) {
 }
 
 void help_sysinit() {
-  puts("\t-A:Load modules \t");
-  puts("\t\tUsage:");
-  puts("\t\tquorvel eth --sys_init");
-  puts("\t\t Or");
-  puts("\t\tUsage :");
-  puts("\t\tquorvel eth -A 1");
-  puts("\t\t");
+  // Not the common layout: no line is filled.
+  puts(
+      "\t-A:Load modules \t\n"
+      "\t\tUsage:\n"
+      "\t\tquorvel eth --sys_init\n"
+      "\t\t Or\n"
+      "\t\tUsage :\n"
+      "\t\tquorvel eth -A 1\n"
+      "\t\t");
 }
 
 void help_sysuninit() {
-  puts("\t-U:Unload modules\t");
-  puts("\t\tUsage:");
-  puts("\t\tquorvel eth --sys_uninit");
-  puts("\t\t Or");
-  puts("\t\tUsage:                                              \t      ");
+  // The common layout from the last line on.
+  puts(
+      "\t-U:Unload modules\t\n"
+      "\t\tUsage:\n"
+      "\t\tquorvel eth --sys_uninit\n"
+      "\t\t Or\n"
+      "\t\tUsage:                                              \t      ");
   print_screen_lines("quorvel eth -U 1\n");
   print_screen_closing();
 }

@@ -47,4 +47,8 @@ set(QUORVEL_PACKAGE_BINARY ${PROJECT_BINARY_DIR}/quorvel)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-depends.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package-depends.cmake.in
                ${PROJECT_BINARY_DIR}/package-depends.cmake @ONLY)
+# `cpack --config CPackSourceConfig.cmake`: the source tree as a tarball,
+# without build trees and git's own files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git" "/build[^/]*/" "/out/")
 include(CPack)

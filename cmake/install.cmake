@@ -50,5 +50,5 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/package-depends.cmake.in
 # `cpack --config CPackSourceConfig.cmake`: the source tree as a tarball,
 # without build trees and git's own files.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git" "/build[^/]*/" "/out/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/out/")
 include(CPack)

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "main/handlers.h"
+#include "main/option_list.h"
 
 namespace {
 
@@ -66,6 +67,26 @@ int run(int argc, char **argv) {
   }
   puts("Invalid option !! ");
   return 0;
+}
+
+void list_option_letters(const char *subcommand, const char *optstring, OptionSink sink,
+                         void *context) {
+  for (const char *p = optstring; *p; p++)
+    if (*p != ':') sink({subcommand, *p, nullptr}, context);
+}
+
+void list_options(OptionSink sink, void *context) {
+  for (const Subcommand &sub : kSubcommands) {
+    sink({sub.word, 0, nullptr}, context);
+    if (sub.handler == sys_Eth_Main)
+      eth::list_options(sub.word, sink, context);
+    else if (sub.handler == sys_LED_Main)
+      list_led_options(sub.word, sink, context);
+    else if (sub.handler == sys_Processor_Main)
+      list_cpu_options(sub.word, sink, context);
+    else if (sub.handler == sys_Interface_Main)
+      list_interface_options(sub.word, sink, context);
+  }
 }
 
 }  // namespace qv

@@ -48,6 +48,15 @@ int run(int argc, char **argv) {
     print_MainHelpString();
     return exit_status(-1);
   }
+  // Three exact words of their own, before the search by leading part.
+  if (strcmp(argv[1], "--version") == 0) {
+    puts("quorvel " QUORVEL_VERSION);
+    return 0;
+  }
+  if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    print_MainHelpString();
+    return 0;
+  }
   size_t n = strlen(argv[1]);
   for (const Subcommand &sub : kSubcommands) {
     if (strncmp(argv[1], sub.word, n) != 0) continue;

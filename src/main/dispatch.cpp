@@ -1,5 +1,4 @@
 #include <stdio.h>
-#include <string.h>
 
 #include "common/text.h"
 #include "main/handlers.h"
@@ -50,6 +49,15 @@ int run(int argc, char **argv) {
   if (argc < 2 || argv[1] == nullptr) {
     print_MainHelpString();
     return exit_status(-1);
+  }
+  // Three exact words of their own, before the search by leading part.
+  if (equals(argv[1], "--version")) {
+    puts("quorvel " QUORVEL_VERSION);
+    return 0;
+  }
+  if (equals(argv[1], "--help") || equals(argv[1], "-h")) {
+    print_MainHelpString();
+    return 0;
   }
   for (const Subcommand &sub : kSubcommands) {
     if (!begins_with(sub.word, argv[1])) continue;

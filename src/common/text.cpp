@@ -28,17 +28,20 @@ char *next_token(char **cursor) {
 }  // namespace
 
 int32_t atoi32(const char *text) {
+  // The magnitude saturates at 2^31 (INT32_MIN's); 32 bits hold it.
+  constexpr uint32_t kLimit = UINT32_C(2147483648);
   const char *p = text;
   while (is_blank(*p)) p++;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int64_t value = 0;
+  uint32_t value = 0;
   for (; *p >= '0' && *p <= '9'; p++) {
-    value = value * 10 + (*p - '0');
-    if (value > INT64_C(2147483648)) value = INT64_C(2147483648);
+    // Below kLimit / 10 + 1, one more digit cannot pass 2^32.
+    value = value <= kLimit / 10 ? value * 10 + static_cast<uint32_t>(*p - '0') : kLimit;
+    if (value > kLimit) value = kLimit;
   }
-  if (negative) return value >= INT64_C(2147483648) ? INT32_MIN : static_cast<int32_t>(-value);
-  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+  if (negative) return value == kLimit ? INT32_MIN : -static_cast<int32_t>(value);
+  return value >= kLimit ? INT32_MAX : static_cast<int32_t>(value);
 }
 
 bool is_decimal(const char *text) {

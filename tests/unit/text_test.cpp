@@ -35,6 +35,23 @@ TEST(Text, Atoi32ReadsLikeAtoiAndSaturates) {
   for (const auto &c : cases) EXPECT_EQ(qv::atoi32(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(Text, EqualsAndBeginsWith) {
+  const struct {
+    const char *a;
+    const char *b;
+    bool equal;
+    bool a_begins_with_b;
+  } cases[] = {
+      {"eth", "eth", true, true},      {"eth", "et", false, true},   {"et", "eth", false, false},
+      {"eth", "", false, true},        {"", "", true, true},         {"", "e", false, false},
+      {"interface", "i", false, true}, {"led", "cpu", false, false}, {"-h", "-H", false, false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(qv::equals(c.a, c.b), c.equal) << '"' << c.a << "\" \"" << c.b << '"';
+    EXPECT_EQ(qv::begins_with(c.a, c.b), c.a_begins_with_b) << '"' << c.a << "\" \"" << c.b << '"';
+  }
+}
+
 TEST(Text, IsDecimalAcceptsOnlyWholeNumbers) {
   const struct {
     const char *text;

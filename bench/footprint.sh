@@ -11,7 +11,9 @@
 #     against the same trivial stand-ins for all the platform operations
 #     (built here under the platform libraries' names, found through
 #     LD_LIBRARY_PATH);
-#   - peak resident set size of both (the least of several runs);
+#   - peak resident set size of both: the least of many runs, one run
+#     without address-space randomisation (repeatable), and how much of it
+#     is the program's own file;
 #   - installed stripped size of the MIPS builds (glibc, built here; musl
 #     where the mips-musl preset's build exists, build/mips-musl);
 #   - the NEEDED entries of the installed tools.
@@ -237,7 +239,7 @@ peak_rss() {
     if [ -z "$best_f" ] || [ "$f" -lt "$best_f" ]; then best_f=$f; fi
     i=$((i + 1))
   done
-  printf 'peak RSS (%s), least of %s runs:      quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
+  printf 'peak RSS (%s), least of %s runs:         quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
     "$*" "$rss_runs" "$best_q" "$best_f" "$((best_q - best_f))"
   q=$(run_env "$work/peakrss" -R "$tool" "$@")
   f=$(run_env "$work/peakrss" -R "$floor" "$@")

@@ -11,9 +11,9 @@
 #     against the same trivial stand-ins for all the platform operations
 #     (built here under the platform libraries' names, found through
 #     LD_LIBRARY_PATH);
-#   - peak resident set size of both: the least of many runs, one run
-#     without address-space randomisation (repeatable), and how much of it
-#     is the program's own file;
+#   - peak resident set size of both, the least of many runs, and their
+#     exact resident memory at exit without address-space randomisation
+#     (repeatable), with the part that is the program's own file;
 #   - installed stripped size of the MIPS builds (glibc, built here; musl
 #     where the mips-musl preset's build exists, build/mips-musl);
 #   - the NEEDED entries of the installed tools.
@@ -153,25 +153,20 @@ floor=$work/floor
 cc -Os -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
 strip "$floor"
 
-# Peak resident set size of one run, in KiB, as the parent sees it; with
-# -R the program runs without address-space randomisation, which makes the
-# figure repeatable (which pages of the C library a run maps depends on
-# where it lands).
+# Peak resident set size of one run, in KiB, as the parent sees it
+# (ru_maxrss): noisy, since which pages of the C library a run maps depends
+# on where address-space randomisation puts it.
 cat >"$work/peakrss.c" <<'EOF'
 #include <stdio.h>
-#include <string.h>
-#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 int main(int argc, char **argv) {
-  int fixed = argc > 1 && strcmp(argv[1], "-R") == 0;
-  char **program = argv + 1 + fixed;
+  (void)argc;
   pid_t pid = fork();
   if (pid == 0) {
-    if (fixed) personality(ADDR_NO_RANDOMIZE);
     freopen("/dev/null", "w", stdout);
-    execv(program[0], program);
+    execv(argv[1], argv + 1);
     _exit(127);
   }
   int status;
@@ -185,37 +180,56 @@ EOF
 cc -O2 -w -static -o "$work/peakrss" "$work/peakrss.c" 2>/dev/null ||
   cc -O2 -w -o "$work/peakrss" "$work/peakrss.c"
 
-# Resident memory of the program's own file at exit, in KiB (preloaded: it
-# reads /proc/self/smaps from a destructor and writes the sum to the file
-# named by FOOTPRINT_RESIDENT).
+# Resident memory at exit, exactly: the program runs without address-space
+# randomisation and is stopped as it exits, and the Rss lines of its
+# /proc/<pid>/smaps (counted from its page tables) are summed. Prints the
+# total and the part that is the program's own file, in KiB.
 cat >"$work/resident.c" <<'EOF'
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
+#include <sys/personality.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
-__attribute__((destructor)) static void report(void) {
-  char exe[4096], line[4352], path[4096] = "";
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  const char *out = getenv("FOOTPRINT_RESIDENT");
-  FILE *maps = fopen("/proc/self/smaps", "r");
-  if (n < 0 || !out || !maps) return;
-  exe[n] = '\0';
-  long kib = 0, rss;
+int main(int argc, char **argv) {
+  (void)argc;
+  pid_t pid = fork();
+  if (pid == 0) {
+    personality(ADDR_NO_RANDOMIZE);
+    ptrace(PTRACE_TRACEME, 0, 0, 0);
+    freopen("/dev/null", "w", stdout);
+    execv(argv[1], argv + 1);
+    _exit(127);
+  }
+  int status;
+  waitpid(pid, &status, 0); /* stopped at the exec */
+  ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACEEXIT);
+  ptrace(PTRACE_CONT, pid, 0, 0);
+  waitpid(pid, &status, 0); /* stopped as it exits */
+  char path[64], exe[4096], line[4352], name[4096] = "";
+  snprintf(path, sizeof path, "/proc/%d/exe", (int)pid);
+  ssize_t n = readlink(path, exe, sizeof exe - 1);
+  exe[n > 0 ? n : 0] = '\0';
+  snprintf(path, sizeof path, "/proc/%d/smaps", (int)pid);
+  FILE *maps = fopen(path, "r");
+  long total = 0, own = 0, rss;
   unsigned long lo, hi;
-  while (fgets(line, sizeof line, maps)) {
-    if (sscanf(line, "%lx-%lx", &lo, &hi) == 2) {  // a mapping's first line
-      path[0] = '\0';
-      sscanf(line, "%*s %*s %*s %*s %*s %4095s", path);
-    } else if (sscanf(line, "Rss: %ld", &rss) == 1 && strcmp(path, exe) == 0) {
-      kib += rss;
+  while (maps && fgets(line, sizeof line, maps)) {
+    if (sscanf(line, "%lx-%lx", &lo, &hi) == 2) { /* a mapping's first line */
+      name[0] = '\0';
+      sscanf(line, "%*s %*s %*s %*s %*s %4095s", name);
+    } else if (sscanf(line, "Rss: %ld", &rss) == 1) {
+      total += rss;
+      if (strcmp(name, exe) == 0) own += rss;
     }
   }
-  fclose(maps);
-  FILE *f = fopen(out, "w");
-  if (f) fprintf(f, "%ld\n", kib), fclose(f);
+  ptrace(PTRACE_CONT, pid, 0, 0);
+  waitpid(pid, &status, 0);
+  printf("%ld %ld\n", total, own);
+  return 0;
 }
 EOF
-cc -O2 -w -shared -fPIC -o "$work/resident.so" "$work/resident.c"
+cc -O2 -w -o "$work/resident" "$work/resident.c"
 
 # Every program runs in the same small environment.
 run_env() { env -i LD_LIBRARY_PATH="$stubs" "$@"; }
@@ -225,8 +239,8 @@ instructions() {
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-# The least of many runs of each program, the two taking turns, and one
-# run of each without address-space randomisation.
+# Peak RSS: the least of many runs of each program, the two taking turns;
+# then the exact resident memory at exit.
 rss_runs=60
 peak_rss() {
   best_q=
@@ -239,22 +253,17 @@ peak_rss() {
     if [ -z "$best_f" ] || [ "$f" -lt "$best_f" ]; then best_f=$f; fi
     i=$((i + 1))
   done
-  printf 'peak RSS (%s), least of %s runs:         quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
+  printf 'peak RSS (%s), least of %s runs: quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
     "$*" "$rss_runs" "$best_q" "$best_f" "$((best_q - best_f))"
-  q=$(run_env "$work/peakrss" -R "$tool" "$@")
-  f=$(run_env "$work/peakrss" -R "$floor" "$@")
-  printf 'peak RSS (%s), no address randomisation: quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
-    "$*" "$q" "$f" "$((q - f))"
-  for p in "$tool" "$floor"; do
-    rm -f "$work/resident.txt"
-    env -i LD_LIBRARY_PATH="$stubs" LD_PRELOAD="$work/resident.so" \
-      FOOTPRINT_RESIDENT="$work/resident.txt" "$p" "$@" >/dev/null 2>&1
-    cat "$work/resident.txt" 2>/dev/null || echo "?"
-  done | {
-    read -r q
-    read -r f
-    printf '  of which the program file itself (at exit):  quorvel %s KiB, floor %s KiB\n' "$q" "$f"
-  }
+  # shellcheck disable=SC2046
+  set -- $(run_env "$work/resident" "$tool" "$@") $(run_env "$work/resident" "$floor" "$@")
+  if [ $# -eq 4 ]; then
+    printf 'resident at exit, no address randomisation: quorvel %s KiB, floor %s KiB, difference %s KiB\n' \
+      "$1" "$3" "$(($1 - $3))"
+    printf '  of which the program file itself: quorvel %s KiB, floor %s KiB\n' "$2" "$4"
+  else
+    echo "resident at exit: not measured (ptrace refused?)"
+  fi
 }
 
 commands="eth -X 2|eth -h|led -T 1 -L 5|cpu -G 1 CPUCycles"

@@ -241,7 +241,7 @@ instructions() {
 
 # Peak RSS: the least of many runs of each program, the two taking turns;
 # then the exact resident memory at exit.
-rss_runs=60
+rss_runs=200
 peak_rss() {
   best_q=
   best_f=

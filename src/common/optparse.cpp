@@ -5,15 +5,15 @@
 
 #include "common/text.h"
 
+// Diagnostics go to file descriptor 2 through dprintf, as an unbuffered
+// stderr writes them; the stderr stream itself is not used (its address
+// would be one more symbol to look up when the tool is loaded).
+
 namespace qv {
 
 namespace {
 
 bool is_nonoption(const char *word) { return word[0] != '-' || word[1] == '\0'; }
-
-// Diagnostics are written with dprintf(2, ...): straight to file descriptor
-// 2 as an unbuffered stderr writes them, without the stderr stream (whose
-// address would be one more symbol to look up when the tool is loaded).
 
 }  // namespace
 

@@ -106,8 +106,9 @@ BENCHMARK(BM_Lines)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// Sixteen comment lines of the given length, then one entry: the line buffer
-// grows to the longest line, and the time follows the bytes.
+// Sixteen comment lines of the given length, then one entry: lines longer
+// than the line buffer are read past in pieces, and the time follows the
+// bytes.
 void BM_LongLines(benchmark::State &state) {
   long length = state.range(0);
   const std::string &path = file("long" + std::to_string(length), [&](FILE *f) {

@@ -1,5 +1,10 @@
 // The gateway's state file: its text form, the lock beside it and the
 // atomic replacement. See README.md for the format.
+//
+// Nothing is synced to the disk: the lock keeps concurrent runs apart and
+// the rename keeps a reader from ever seeing a half-written file, which is
+// all a simulator needs; surviving a power cut is not its job, and a sync
+// per call would make it slow to test and fuzz against.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -209,21 +214,6 @@ bool write_all(int fd, const char *p, size_t n) {
   return true;
 }
 
-// Makes a finished rename durable (best effort: not every file system
-// lets a directory be synced).
-void sync_parent(const char *path) {
-  const char *slash = strrchr(path, '/');
-  Buf dir;
-  if (!slash)
-    dir.add(".");
-  else
-    dir.add(path, slash == path ? 1 : slash - path);
-  int fd = open(dir.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 }  // namespace
 
 void complain(const char *what, const char *fmt, ...) {
@@ -340,7 +330,7 @@ bool save_state(const Buf &path, const State &s) {
     complain(path.data(), "cannot write %s: %s", tmp.data(), strerror(errno));
     return false;
   }
-  bool ok = write_all(fd, text.data(), text.size()) && fsync(fd) == 0;
+  bool ok = write_all(fd, text.data(), text.size());
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -356,7 +346,6 @@ bool save_state(const Buf &path, const State &s) {
     unlink(tmp.data());
     return false;
   }
-  sync_parent(path.data());
   return true;
 }
 

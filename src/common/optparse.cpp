@@ -89,7 +89,7 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
       }
       nextchar_ += strlen(nextchar_);
       optind++;
-      optopt = 0;
+      optopt_ = 0;
       return '?';
     }
     index = first;
@@ -100,7 +100,7 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
       fprintf(stderr, "%s: unrecognized option '%s%s'\n", argv[0], prefix, nextchar_);
     nextchar_ = nullptr;
     optind++;
-    optopt = 0;
+    optopt_ = 0;
     return '?';
   }
 
@@ -108,21 +108,21 @@ int OptParser::long_option(int argc, char **argv, const char *optstring, const L
   nextchar_ = nullptr;
   if (*nameend) {
     if (found->has_arg) {
-      optarg = nameend + 1;
+      optarg_ = nameend + 1;
     } else {
       if (print_errors)
         fprintf(stderr, "%s: option '%s%s' doesn't allow an argument\n", argv[0], prefix,
                 found->name);
-      optopt = found->val;
+      optopt_ = found->val;
       return '?';
     }
   } else if (found->has_arg == required_argument) {
     if (optind < argc) {
-      optarg = argv[optind++];
+      optarg_ = argv[optind++];
     } else {
       if (print_errors)
         fprintf(stderr, "%s: option '%s%s' requires an argument\n", argv[0], prefix, found->name);
-      optopt = found->val;
+      optopt_ = found->val;
       return optstring[0] == ':' ? ':' : '?';
     }
   }
@@ -140,7 +140,7 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
   bool print_errors = opterr != 0;
 
   if (argc < 1) return -1;
-  optarg = nullptr;
+  optarg_ = nullptr;
 
   if (optind == 0 || !initialized_) {
     if (optind == 0) optind = 1;
@@ -193,7 +193,7 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
 
     if (is_nonoption(argv[optind])) {
       if (ordering_ == RequireOrder) return -1;
-      optarg = argv[optind++];
+      optarg_ = argv[optind++];
       return 1;
     }
 
@@ -212,23 +212,23 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
 
   if (entry == nullptr || c == ':' || c == ';') {
     if (print_errors) fprintf(stderr, "%s: invalid option -- '%c'\n", argv[0], c);
-    optopt = c;
+    optopt_ = c;
     return '?';
   }
 
   if (entry[0] == 'W' && entry[1] == ';' && longopts != nullptr) {
     // "-W foo" stands for "--foo".
     if (*nextchar_ != '\0') {
-      optarg = nextchar_;
+      optarg_ = nextchar_;
     } else if (optind == argc) {
       if (print_errors) fprintf(stderr, "%s: option requires an argument -- '%c'\n", argv[0], c);
-      optopt = c;
+      optopt_ = c;
       return optstring[0] == ':' ? ':' : '?';
     } else {
-      optarg = argv[optind];
+      optarg_ = argv[optind];
     }
-    nextchar_ = optarg;
-    optarg = nullptr;
+    nextchar_ = optarg_;
+    optarg_ = nullptr;
     return long_option(argc, argv, optstring, longopts, longind, print_errors, "-W ");
   }
 
@@ -236,22 +236,22 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
     if (entry[2] == ':') {
       // Optional argument: only in the same word.
       if (*nextchar_ != '\0') {
-        optarg = nextchar_;
+        optarg_ = nextchar_;
         optind++;
       } else {
-        optarg = nullptr;
+        optarg_ = nullptr;
       }
       nextchar_ = nullptr;
     } else {
       if (*nextchar_ != '\0') {
-        optarg = nextchar_;
+        optarg_ = nextchar_;
         optind++;
       } else if (optind == argc) {
         if (print_errors) fprintf(stderr, "%s: option requires an argument -- '%c'\n", argv[0], c);
-        optopt = c;
+        optopt_ = c;
         c = optstring[0] == ':' ? ':' : '?';
       } else {
-        optarg = argv[optind++];
+        optarg_ = argv[optind++];
       }
       nextchar_ = nullptr;
     }
@@ -260,12 +260,15 @@ int OptParser::scan(int argc, char **argv, const char *optstring, const LongOpti
 }
 
 int OptParser::getopt(int argc, char **argv, const char *optstring) {
-  return scan(argc, argv, optstring, nullptr, nullptr);
+  return getopt_long(argc, argv, optstring, nullptr, nullptr);
 }
 
 int OptParser::getopt_long(int argc, char **argv, const char *optstring, const LongOption *longopts,
                            int *longind) {
-  return scan(argc, argv, optstring, longopts, longind);
+  int c = scan(argc, argv, optstring, longopts, longind);
+  optopt = optopt_;
+  optarg = optarg_;
+  return c;
 }
 
 }  // namespace qv

@@ -22,7 +22,9 @@ struct LongOption {
 class OptParser {
  public:
   // Public parser state, with the meaning of the C library's globals of the
-  // same names. Commands may read and step optind between calls.
+  // same names. Commands may read and step optind between calls. optopt and
+  // optarg are copies of the parser's own, made at the end of every call:
+  // optopt is '?' only until the first call, then 0 until an error sets it.
   int optind = 1;
   int opterr = 1;
   int optopt = '?';
@@ -40,6 +42,8 @@ class OptParser {
                   int *longind, bool print_errors, const char *prefix);
   void exchange(char **argv);
 
+  int optopt_ = 0;
+  char *optarg_ = nullptr;
   char *nextchar_ = nullptr;
   int first_nonopt_ = 1;
   int last_nonopt_ = 1;

@@ -7,9 +7,11 @@
 //   add_base:<name>
 //   add_wan:<name>
 // Anything else is reported as an invalid option; a failing line never stops
-// the reader.
+// the reader. No entry comes near kMaxLine bytes: a longer line is read past
+// in pieces, never held whole, so memory stays the same whatever the file
+// holds.
+#include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@ namespace qv::eth {
 namespace {
 
 constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
+constexpr size_t kMaxLine = 4096;  // bytes before the line break
 
 struct Keyword {
   const char *word;
@@ -41,6 +44,24 @@ char cut_at(char *text, const char *stops) {
   char stop = text[n];
   text[n] = '\0';
   return stop;
+}
+
+// A line of kMaxLine bytes, its line break and the terminating NUL.
+using LineBuffer = char[kMaxLine + 2];
+
+// Reads the next piece of a line into `buf`: up to and including the line
+// break, at most kMaxLine + 1 bytes. `ended` tells whether the line ended
+// within the piece. False at the end of the file or on a read error.
+//
+// The piece may hold NUL bytes, so its length is not strlen(); fgets puts
+// its NUL into the last byte only when it fills the whole buffer, and then
+// the line ended exactly when the byte before that is the line break.
+bool read_piece(FILE *f, LineBuffer &buf, bool *ended) {
+  char &last = buf[sizeof buf - 1];
+  last = 'x';
+  if (!fgets(buf, sizeof buf, f)) return false;
+  *ended = last != '\0' || buf[sizeof buf - 2] == '\n';
+  return true;
 }
 
 // One line of the file, its line break included (none on a last line that
@@ -141,22 +162,37 @@ End cmd_ppa_cfg(Run &r) {
   return End::next();
 }
 
-// One pass over the file; the line buffer grows only as long lines need.
-// Every line is read whatever the earlier ones gave; the result is -1 when
-// the file cannot be opened or any line failed.
+// One pass over the file with one fixed line buffer. Every line is read
+// whatever the earlier ones gave; the result is -1 when the file cannot be
+// opened or read, or any line failed. A read error ends the pass: what was
+// attached before it stays attached.
 int32_t ppa_load_cfg_file(const char *path) {
   FILE *f = fopen(path, "r");
   if (!f) {
     printf(" Could not open file:%s\n", path);
     return -1;
   }
-  char *line = nullptr;
-  size_t capacity = 0;
+  LineBuffer line;
+  bool ended = false;
   int32_t result = 0;
-  // A read error ends the file like its end does.
-  while (getline(&line, &capacity, f) != -1)
-    if (load_line(line) != 0) result = -1;
-  free(line);
+  while (read_piece(f, line, &ended)) {
+    if (ended) {
+      if (load_line(line) != 0) result = -1;
+      continue;
+    }
+    // Longer than any entry: skipped like a comment, or a failed line.
+    if (line[0] != '#') {
+      printf("Config line too long:%.64s...\n", line);
+      result = -1;
+    }
+    while (!ended && read_piece(f, line, &ended)) {
+    }
+    if (!ended) break;
+  }
+  if (ferror(f)) {
+    printf(" Could not read file:%s: %s\n", path, strerror(errno));
+    result = -1;
+  }
   fclose(f);
   return result;
 }

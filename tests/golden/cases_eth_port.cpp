@@ -157,6 +157,50 @@ std::vector<Case> port_status_word_cases() {
 
 }  // namespace
 
+// Long syntax: a negative port is passed on as converted, and every echo
+// shows it signed.
+GOLDEN_CASES(EthPortLongNegative,
+             {.name = "E_long",
+              .args = {"eth", "--get_linkstatus", "portid=-1"},
+              .out = "\nportid = -1\nget link status failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_getLinkState port=-1 -> -1"}},
+             {.name = "H_long",
+              .args = {"eth", "--set_linkstatus", "portid=-1", "status=up"},
+              .out = "\nportid = -1\nSet link status for port -1  failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_setLinkState port=-1 state=\"Enabled\" -> -1"}},
+             {.name = "X_long",
+              .args = {"eth", "--get_portstatus", "portid=-1"},
+              .out = "Port=-1\nfapi get status failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_getstatus port=-1 -> -1"}},
+             {.name = "L_long",
+              .args = {"eth", "--set_portstatus", "portid=-1", "status=enable"},
+              .out = "\nstatus failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_setstatus port=-1 status=1 -> -1"}},
+             {.name = "Y_long",
+              .args = {"eth", "--get_rate", "portid=-1"},
+              .out = "port=-1\nget bit rate failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_getbitrate port=-1 -> -1"}},
+             {.name = "N_long",
+              .args = {"eth", "--set_rate", "portid=-1", "rate=100"},
+              .out = "\nfapi set bitrate failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_setbitrate port=-1 rate=100 -> -1"}},
+             {.name = "Z_long",
+              .args = {"eth", "--get_duplex", "portid=-1"},
+              .out = "\nport=-1\nget duplex mode failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_getDuplexMode port=-1 -> -1"}},
+             {.name = "O_long",
+              .args = {"eth", "--set_duplex", "portid=-1", "mode=full"},
+              .out = "Port =-1 Duplex mode = Full\nfapi port set Deuplex mode failed\n" + kFailed,
+              .status = 255,
+              .calls = {"fapi_port_setDuplexMode port=-1 mode=\"Full\" -> -1"}});
+
 GOLDEN_CASES(EthPortFirstWord, first_word_cases());
 GOLDEN_CASES(EthPortShortPort, short_port_cases());
 GOLDEN_CASES(EthPortLinkWords, link_state_word_cases());

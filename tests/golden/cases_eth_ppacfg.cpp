@@ -68,7 +68,16 @@ std::vector<Case> file_cases(const std::vector<FileRow> &rows) {
 }
 
 const std::string kLong16 = "abcdefghijklmnop";
-const std::string kHugeName(100000, 'x');
+
+// Lines of up to 4,096 bytes before the line break are read whole; longer
+// ones are read past, and a failed one is shown by its first 64 bytes.
+std::string bytes(size_t n, char c) { return std::string(n, c); }
+const std::string kName4088 = bytes(4096 - 8, 'x');  // "add_wan:" and this: 4,096 bytes
+std::string too_long(const std::string &first64) {
+  return "Config line too long:" + first64 + "...\n";
+}
+const std::string kWanTooLong = too_long("add_wan:" + bytes(56, 'x'));
+constexpr size_t kHugeLine = 100u << 20;
 
 }  // namespace
 
@@ -141,13 +150,62 @@ GOLDEN_CASES(
              " to ppa\n" + kAddFailed,
          {attach("eth1", "", 1)},
          255},
-        {"huge_name_refused",
-         "add_wan:" + kHugeName + "\nadd_wan:eth1\n",
-         "Failed to add WAN if:" + kHugeName + " to ppa\n" + kAddFailed,
+        {"name_of_4096_byte_line_refused",
+         "add_wan:" + kName4088 + "\nadd_wan:eth1\n",
+         "Failed to add WAN if:" + kName4088 + " to ppa\n" + kAddFailed,
          {attach("eth1", "", 1)},
          255},
         {"huge_comment_then_entry",
          "# " + std::string(1 << 20, 'c') + "\nadd_wan:eth1\n",
+         "",
+         {attach("eth1", "", 1)}},
+        // 4,096 bytes before the line break: the whole line, as any other.
+        {"line_of_4096_bytes",
+         bytes(4096, 'y') + "\nadd_wan:eth1\n",
+         "Invalid config option:" + bytes(4096, 'y') + "\n\n",
+         {attach("eth1", "", 1)}},
+        {"last_line_of_4096_bytes",
+         "add_wan:eth1\n" + bytes(4096, 'y'),
+         "Invalid config option:" + bytes(4096, 'y') + "\n",
+         {attach("eth1", "", 1)}},
+        {"line_of_4096_bytes_with_nul",
+         "add_wan:eth1\0"s + bytes(4096 - 13, 'j') + "\nadd_wan:eth2\n",
+         "",
+         {attach("eth1", "", 1), attach("eth2", "", 1)}},
+        // 4,097 bytes and more: one line of its own, a failed line; the
+        // reader goes on with the next line.
+        {"line_of_4097_bytes",
+         bytes(4097, 'y') + "\nadd_wan:eth1\n",
+         too_long(bytes(64, 'y')) + kAddFailed,
+         {attach("eth1", "", 1)},
+         255},
+        {"last_line_of_4097_bytes",
+         "add_wan:eth1\n" + bytes(4097, 'y'),
+         too_long(bytes(64, 'y')) + kAddFailed,
+         {attach("eth1", "", 1)},
+         255},
+        {"line_of_4097_bytes_with_nul",
+         "add_wan:eth1\0"s + bytes(4097 - 13, 'j') + "\nadd_wan:eth2\n",
+         too_long("add_wan:eth1") + kAddFailed,
+         {attach("eth2", "", 1)},
+         255},
+        {"long_entries_then_entry",
+         "add_wan:" + bytes(100000, 'x') + "\nadd_lan:eth0_1 " + bytes(5000, 'b') +
+             "\nadd_wan:eth1\n",
+         kWanTooLong + too_long("add_lan:eth0_1 " + bytes(49, 'b')) + kAddFailed,
+         {attach("eth1", "", 1)},
+         255},
+        {"comment_of_4097_bytes",
+         "#" + bytes(4096, 'c') + "\nadd_wan:eth1\n",
+         "",
+         {attach("eth1", "", 1)}},
+        // Its line break is the last byte of the second piece read.
+        {"comment_ending_at_piece_boundary",
+         "#" + bytes(2 * 4097 - 2, 'c') + "\nadd_wan:eth1\n",
+         "",
+         {attach("eth1", "", 1)}},
+        {"last_line_long_comment",
+         "add_wan:eth1\n#" + bytes(10000, 'c'),
          "",
          {attach("eth1", "", 1)}},
         // A NUL byte ends a line's text; the rest of that line is ignored.
@@ -228,6 +286,38 @@ GOLDEN_CASES(
      .calls = {ppa_init(0)},
      .files = {{"accel.cfg", kExample, 0}},
      .unprivileged = true},
+
+    // A read error ends the reader as a failed command: a directory opens,
+    // but cannot be read.
+    {.name = "short_directory",
+     .args = {"eth", "-F", "{dir}/accel.cfg"},
+     .out = " Could not read file:{dir}/accel.cfg: Is a directory\n" + kAddFailed,
+     .status = 255,
+     .calls = {ppa_init(0)},
+     .files = {{"accel.cfg/entry.cfg", kExample}}},
+    {.name = "long_directory",
+     .args = {"eth", "--ppa_cfg", "{dir}/accel.cfg"},
+     .out = " Could not read file:{dir}/accel.cfg: Is a directory\nPPA add interface failed\n"
+            "Invalid Command \n",
+     .status = 255,
+     .calls = {ppa_init(0)},
+     .files = {{"accel.cfg/entry.cfg", kExample}}},
+
+    // A line of 100 MB is read past in pieces, and the lines after it count.
+    {.name = "short_100MB_line",
+     .args = {"eth", "-F", "{dir}/accel.cfg"},
+     .out = kWanTooLong + kAddFailed,
+     .status = 255,
+     .calls = {ppa_init(0), attach("eth1", "", 1), attach("eth0_1", "", 0)},
+     .files = {{"accel.cfg", "add_wan:", 0644, kHugeLine, 'x',
+                "\nadd_wan:eth1\nadd_lan:eth0_1\n"}}},
+    {.name = "long_100MB_line",
+     .args = {"eth", "--ppa_cfg", "{dir}/accel.cfg"},
+     .out = kWanTooLong + "PPA add interface failed\nInvalid Command \n",
+     .status = 255,
+     .calls = {ppa_init(0), attach("eth1", "", 1), attach("eth0_1", "", 0)},
+     .files = {{"accel.cfg", "add_wan:", 0644, kHugeLine, 'x',
+                "\nadd_wan:eth1\nadd_lan:eth0_1\n"}}},
 
     // Start results: -1 ends a short run at once; any other failure goes on
     // in the short syntax and ends the long one.

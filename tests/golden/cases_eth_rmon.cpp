@@ -38,6 +38,32 @@ const std::string kCounters =
 
 const std::string kInvalidPort = "Invalid PortId Entered\n";
 
+// The 32-bit counters above the signed range: printed unsigned.
+const std::string kHighValues =
+    "rmon.dropEvents=3000000000,rmon.broadcastPackets=3000000001,"
+    "rmon.multicastPackets=3000000002,rmon.crcErroredPackets=3000000003,"
+    "rmon.undersizePackets=3000000004,rmon.oversizePackets=3000000005,"
+    "rmon.packets64Bytes=3000000006,rmon.packets65to127Bytes=3000000007,"
+    "rmon.packets128to255Bytes=3000000008,rmon.packets256to511Bytes=3000000009,"
+    "rmon.packets512to1023Bytes=3000000010,rmon.packets1024to1518Bytes=3000000011,"
+    "rmon.rxBytes=1,rmon.txBytes=2,rmon.rxPackets=3";
+const std::string kHighCounters =
+    "DropEvents=3000000000\n"
+    "Recieved Bytes=1\n"
+    "Trasmitted Bytes=2\n"
+    "Recieved Packets=3\n"
+    "BroadcastPackets=3000000001\n"
+    "MulticastPackets=3000000002\n"
+    "CRCErroredPackets=3000000003\n"
+    "UndersizePackets=3000000004\n"
+    "OversizePackets=3000000005\n"
+    "Packets64Bytes=3000000006\n"
+    "Packets65to127Bytes=3000000007\n"
+    "Packets128to255Bytes=3000000008\n"
+    "Packets256to511Bytes=3000000009\n"
+    "Packets512to1023Bytes=3000000010\n"
+    "Packets1024to1518Bytes=3000000011\n";
+
 }  // namespace
 
 GOLDEN_CASES(
@@ -57,6 +83,11 @@ GOLDEN_CASES(
      .out = "\nPort Id=15\n" + kCounters,
      .calls = {"fapi_rmon_get port=15 -> 0"},
      .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+    {.name = "short_counters_above_signed_range",
+     .args = {"eth", "-J", "2"},
+     .out = "\nPort Id=2\n" + kHighCounters,
+     .calls = {"fapi_rmon_get port=2 -> 0"},
+     .env = {{"QUORVEL_SIM_VALUE", kHighValues}}},
     {.name = "short_zero", .args = {"eth", "-J", "0"}, .out = kInvalidPort},
     {.name = "short_sixteen", .args = {"eth", "-J", "16"}, .out = kInvalidPort},
     {.name = "short_no_digits", .args = {"eth", "-J", "x"}, .out = kInvalidPort},
@@ -99,6 +130,9 @@ GOLDEN_CASES(
      .args = {"eth", "--rmon_get", "portid"},
      .out = "\nPlease pass the required parameters....!!!!\n"},
     {.name = "long_zero", .args = {"eth", "--rmon_get", "portid=0"}, .out = "\n" + kInvalidPort},
+    {.name = "long_negative",
+     .args = {"eth", "--rmon_get", "portid=-1"},
+     .out = "\n" + kInvalidPort},
     // The upper bound is tested after the echo, and ends with status 0.
     {.name = "long_sixteen",
      .args = {"eth", "--rmon_get", "portid=16"},

@@ -18,6 +18,11 @@ struct File {
   std::string name;     // relative to the case directory
   std::string content;  // exact bytes
   unsigned mode = 0644;
+  // Written after `content`: `repeat` copies of `byte`, then `tail`; a big
+  // file without a big literal in the table.
+  size_t repeat = 0;
+  char byte = 0;
+  std::string tail;
 };
 
 // Marks a /proc fixture as absent: the run sees no such file.

@@ -24,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,23 +98,40 @@ std::string shell_words(const std::vector<std::string> &words) {
   return out;
 }
 
+bool write_all(int fd, const char *data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes `content`, then `repeat` copies of `byte`, then `tail`.
 bool write_file(const std::string &path, const std::string &content, mode_t mode,
-                std::string *problem) {
+                std::string *problem, size_t repeat = 0, char byte = 0,
+                const std::string &tail = "") {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     *problem = "cannot create " + path + ": " + errno_text(errno);
     return false;
   }
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *problem = "cannot write " + path + ": " + errno_text(errno);
-      close(fd);
-      return false;
+  bool ok = write_all(fd, content.data(), content.size());
+  if (ok && repeat > 0) {
+    const std::string run(std::min<size_t>(repeat, 1 << 20), byte);
+    for (size_t left = repeat; ok && left > 0;) {
+      size_t n = std::min(left, run.size());
+      ok = write_all(fd, run.data(), n);
+      left -= n;
     }
-    done += static_cast<size_t>(n);
+  }
+  ok = ok && write_all(fd, tail.data(), tail.size());
+  if (!ok) {
+    *problem = "cannot write " + path + ": " + errno_text(errno);
+    close(fd);
+    return false;
   }
   // Exactly the mode asked for, whatever the umask.
   if (fchmod(fd, mode) != 0) {
@@ -611,7 +629,8 @@ class CaseRun {
       std::string path = name.starts_with('/') ? name : p_.dir + "/" + name;
       size_t slash = path.rfind('/');
       if (!make_dirs(path.substr(0, slash), &problem) ||
-          !write_file(path, replace_all(f.content, "{dir}", p_.dir), f.mode, &problem)) {
+          !write_file(path, replace_all(f.content, "{dir}", p_.dir), f.mode, &problem, f.repeat,
+                      f.byte, replace_all(f.tail, "{dir}", p_.dir))) {
         p_.problems.push_back(problem);
         return false;
       }

@@ -147,8 +147,11 @@ TEST_F(SimTest, DefaultPathsAndMissingDirectories) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// Fifty processes at once, each attaching its own interface and reading a
+// port's counters (every read counts up that port's read count): no update
+// may be lost.
 TEST_F(SimTest, ConcurrentRunsLoseNothing) {
-  constexpr int kProcs = 4, kReads = 25;
+  constexpr int kProcs = 50, kReads = 10;
   std::vector<pid_t> pids;
   for (int i = 0; i < kProcs; ++i) {
     fflush(nullptr);

@@ -67,6 +67,7 @@ enum class Move : uint8_t {
   Restart,      // set optind to 0: the parser starts over on the argv as it now is
   ForwardMany,  // step over three to six parameter words, at most to the end
   BackForward,  // step back to the argument word, read it and the next, leave past them
+  Scribble,     // write optopt and optarg, which the next call must set afresh
 };
 
 struct Vector {
@@ -194,15 +195,20 @@ class LibcSide {
       table_.push_back(
           {l.name.c_str(), l.has_arg, l.flag_slot < 0 ? nullptr : &flags[l.flag_slot], l.val});
     table_.push_back({nullptr, 0, nullptr, 0});
-    // optopt is not reset by re-initialisation: an unknown letter sets it
-    // back to its initial '?', as a fresh parser has it.
-    char prog[] = "prime", word[] = "-?";
+    // The C library keeps optopt and optarg in hidden state and copies them
+    // out at the end of every call; re-initialisation resets neither. An
+    // unknown long option sets the hidden optopt back to 0, as a fresh
+    // process has it, and the globals get their initial values.
+    char prog[] = "prime", word[] = "--?";
     char *argv[] = {prog, word, nullptr};
+    const struct option none[] = {{nullptr, 0, nullptr, 0}};
     ::opterr = 0;
     ::optind = 0;
-    ::getopt(2, argv, "");
+    ::getopt_long(2, argv, "", none, nullptr);
     ::optind = 0;
     ::opterr = v.opterr;
+    ::optopt = '?';
+    ::optarg = nullptr;
   }
   int call(int argc, char **argv, int *longind) {
     if (v_.use_long) return ::getopt_long(argc, argv, v_.optstring.c_str(), table_.data(), longind);
@@ -211,6 +217,10 @@ class LibcSide {
   int &optind() { return ::optind; }
   int optopt() const { return ::optopt; }
   const char *optarg() const { return ::optarg; }
+  void scribble(char *arg) {
+    ::optopt = 'Q';
+    ::optarg = arg;
+  }
   int flags[kFlagSlots] = {-7, -7, -7};
 
  private:
@@ -236,6 +246,10 @@ class OurSide {
   int &optind() { return parser_.optind; }
   int optopt() const { return parser_.optopt; }
   const char *optarg() const { return parser_.optarg; }
+  void scribble(char *arg) {
+    parser_.optopt = 'Q';
+    parser_.optarg = arg;
+  }
   int flags[kFlagSlots] = {-7, -7, -7};
 
  private:
@@ -288,6 +302,7 @@ Trace run(const Vector &v) {
     if (st.ret != -1 && (side.optarg() != nullptr || m == Move::ReadArg)) {
       switch (m) {
         case Move::None:
+        case Move::Scribble:
           break;
         case Move::ReadArg:
           if (optind >= 2 && optind - 1 < argc) st.read_word = word_of(argv[optind - 1], nullptr);
@@ -318,6 +333,7 @@ Trace run(const Vector &v) {
           break;
       }
     }
+    if (m == Move::Scribble) side.scribble(argv[0]);
     st.optind_after_move = optind;
     trace.push_back(std::move(st));
     if (trace.back().ret == -1 && ends++ == (v.call_after_end ? 1 : 0)) break;
@@ -486,6 +502,10 @@ Vector make_vector(uint64_t seed) {
                       : m < 40 ? Move::BackForward
                                : Move::Restart);
   }
+  // Drawn apart, so that the vectors stay as they were without it.
+  Rng scribbles(seed ^ UINT64_C(0x5c5c5c5c5c5c5c5c));
+  for (Move &m : v.moves)
+    if (m == Move::None && scribbles.chance(8)) m = Move::Scribble;
   return v;
 }
 
@@ -696,6 +716,29 @@ TEST(OptParserDiff, ToolShapes) {
     EXPECT_EQ(rets, shape.rets);
     EXPECT_EQ(err, shape.err);
   }
+}
+
+// optopt and optarg are what the parser's own state says at the end of each
+// call: optopt is 0 after a first successful call (not the '?' it starts
+// with), keeps the last error's letter, and whatever the caller wrote into
+// either is replaced by the next call.
+TEST(OptParserDiff, OptoptAndOptargComeFromEveryCall) {
+  using M = Move;
+  Vector v{.optstring = kEthShort,
+           .words = {"quorvel", "eth", "-I", "1", "-q", "-X", "2"},
+           .opterr = 0,
+           .moves = {M::Scribble, M::Scribble, M::Scribble}};
+  EXPECT_EQ(differential(v, false), "");
+  Trace ours = run<OurSide>(v);
+  std::vector<int> rets, optopts, optargs;
+  for (const Step &st : ours) {
+    rets.push_back(st.ret);
+    optopts.push_back(st.optopt);
+    optargs.push_back(st.optarg_word);
+  }
+  EXPECT_EQ(rets, (std::vector<int>{'I', '?', 'X', -1}));
+  EXPECT_EQ(optopts, (std::vector<int>{0, 'q', 'q', 'q'}));
+  EXPECT_EQ(optargs, (std::vector<int>{3, -1, 6, -1}));
 }
 
 // The long syntax reads its parameters at fixed positions after the one

@@ -68,6 +68,7 @@ for t in "${targets[@]}"; do
   # The last status line: executions, coverage, features, corpus.
   last=$(grep -E '^#[0-9]+' "$out/$t.log" | tail -n 1 || true)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log" | tail -n 1)
+  [[ -n $runs ]] || runs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")  # -fork: no final stats
   findings=$(find "$out/$t/findings" -type f | head -n 5)
   if ((status != 0)) || [[ -n $findings ]]; then
     failed=1

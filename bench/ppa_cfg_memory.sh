@@ -5,6 +5,10 @@
 # Needs GNU time (Debian package time) and 1 GiB free under $TMPDIR.
 #   bench/ppa_cfg_memory.sh [path/to/quorvel]
 set -eu
+[ -x /usr/bin/time ] || {
+  echo "bench/ppa_cfg_memory.sh: /usr/bin/time not found: install time (apt-get install time)" >&2
+  exit 1
+}
 tool=${1:-build/host/quorvel}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,6 +3,10 @@
 # both run many times by hyperfine (Debian package hyperfine).
 #   bench/startup.sh [path/to/quorvel]
 set -eu
+command -v hyperfine >/dev/null 2>&1 || {
+  echo "bench/startup.sh: hyperfine not found: install hyperfine (apt-get install hyperfine)" >&2
+  exit 1
+}
 tool=${1:-build/host/quorvel}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

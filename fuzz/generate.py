@@ -74,7 +74,7 @@ def args_words(src):
     words += re.findall(r'\{"(\w+)", sys_\w+_Main', src)
     # Option letters of every option string the parsers are given.
     optstrings = re.findall(r'getopt(?:_long)?\([^;"]*"([A-Za-z:]+)"', src)
-    optstrings += re.findall(r'k\w*(?:Options|Letters)\[\] = "([A-Za-z:]+)"', src)
+    optstrings += re.findall(r'k\w*(?:Options|Letters|OptionString)(?:\[\])? = "([A-Za-z:]+)"', src)
     for s in optstrings:
         words += ["-" + c for c in s if c != ":"]
     # Long options: the eth option table and the cpu one.

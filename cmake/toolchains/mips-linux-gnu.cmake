@@ -3,6 +3,13 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR mips)
 
+foreach(compiler mips-linux-gnu-gcc mips-linux-gnu-g++)
+  find_program(quorvel_cross_compiler ${compiler} NO_CACHE)
+  if(NOT quorvel_cross_compiler)
+    message(FATAL_ERROR "${compiler} not found: install g++-mips-linux-gnu")
+  endif()
+  unset(quorvel_cross_compiler)
+endforeach()
 set(CMAKE_C_COMPILER mips-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER mips-linux-gnu-g++)
 

@@ -8,7 +8,9 @@
 # through the C driver with musl's start files and libc: nothing from the
 # C++ run-time library is linked, so code that would need it fails to link.
 # The programs run on the build machine as they are (musl's dynamic loader
-# is /lib/ld-musl-x86_64.so.1), so this is no cross build.
+# is /lib/ld-musl-x86_64.so.1), so this is no cross build. The gateway's
+# build, mips-musl.cmake, uses these settings with its own musl and the MIPS
+# cross compiler.
 set(QUORVEL_MUSL_ROOT /usr/lib/x86_64-linux-musl CACHE PATH "musl's libraries, start files and compiler driver settings")
 set(QUORVEL_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
 set(QUORVEL_MUSL_GCC gcc CACHE STRING "The GCC driver that the musl build uses")
@@ -17,18 +19,26 @@ set(CMAKE_C_COMPILER ${QUORVEL_MUSL_GCC})
 # The C driver links no C++ library; it still compiles .cpp files as C++.
 set(CMAKE_CXX_COMPILER ${QUORVEL_MUSL_GCC})
 
-# The C++ library's header directories for this GCC, then GCC's own headers
-# and musl's; glibc's /usr/include is left out altogether.
-execute_process(COMMAND ${QUORVEL_MUSL_GCC} -dumpversion
-                OUTPUT_VARIABLE _musl_gcc_version OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${QUORVEL_MUSL_GCC} -dumpmachine
-                OUTPUT_VARIABLE _musl_gcc_machine OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The C++ library's header directories for this GCC (as its C++ compiler
+# searches them, so that a cross compiler's are found as well), then GCC's
+# own headers and musl's; glibc's headers are left out altogether.
+execute_process(COMMAND ${QUORVEL_MUSL_GCC} -xc++ -E -v /dev/null
+                OUTPUT_QUIET ERROR_VARIABLE _musl_gcc_search)
+string(REGEX REPLACE ".*#include <\\.\\.\\.> search starts here:\n(.*)End of search list.*" "\\1"
+       _musl_gcc_search "${_musl_gcc_search}")
+string(REGEX REPLACE "[ \n]+" ";" _musl_gcc_search "${_musl_gcc_search}")
+set(_musl_cxx_include "")
+foreach(dir IN LISTS _musl_gcc_search)
+  if(dir MATCHES "/c\\+\\+/")
+    cmake_path(NORMAL_PATH dir)
+    list(APPEND _musl_cxx_include ${dir})
+  endif()
+endforeach()
+if(NOT _musl_cxx_include)
+  message(FATAL_ERROR "${QUORVEL_MUSL_GCC} shows no C++ header directory")
+endif()
 execute_process(COMMAND ${QUORVEL_MUSL_GCC} -print-file-name=include
                 OUTPUT_VARIABLE _musl_gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(_musl_cxx_include
-    /usr/include/c++/${_musl_gcc_version}
-    /usr/include/${_musl_gcc_machine}/c++/${_musl_gcc_version}
-    /usr/include/c++/${_musl_gcc_version}/backward)
 
 set(_musl_driver "-specs=${QUORVEL_MUSL_ROOT}/musl-gcc.specs")
 set(_musl_c_flags "${_musl_driver}")

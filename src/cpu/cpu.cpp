@@ -10,6 +10,7 @@
 #include "common/optparse.h"
 #include "common/text.h"
 #include "main/handlers.h"
+#include "main/option_list.h"
 #include "platform/sysfapi.h"
 
 namespace {
@@ -27,6 +28,9 @@ constexpr const char *kEvents[] = {
     "ITLBMissCycles", "DTLBMissCycles",        "CPUCycles",
 };
 constexpr uint32_t kAllEvents = (1u << (sizeof kEvents / sizeof kEvents[0])) - 1;
+
+// -I and -U take a value, which is not used; -G takes none.
+constexpr const char *kOptionString = "I:U:G";
 
 constexpr qv::LongOption kLongOptions[] = {
     {"cpu_init", qv::no_argument, nullptr, 'i'},
@@ -124,7 +128,7 @@ qv::End sys_Processor_Main(int argc, char **argv) {
 
   // Only the first option counts; the parser's own diagnostics stay on.
   qv::OptParser parser;
-  switch (parser.getopt_long(argc, argv, "I:U:G", kLongOptions, nullptr)) {
+  switch (parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr)) {
     case -1:
       return qv::End::with(0);
     case 'I':
@@ -148,4 +152,10 @@ qv::End sys_Processor_Main(int argc, char **argv) {
       processor_cli_print_usage();
       return qv::End::with(0);
   }
+}
+
+// For the manual page and completion checks (main/option_list.h).
+void qv::list_cpu_options(const char *subcommand, OptionSink sink, void *context) {
+  list_option_letters(subcommand, kOptionString, sink, context);
+  for (const LongOption *o = kLongOptions; o->name; o++) sink({subcommand, 0, o->name}, context);
 }

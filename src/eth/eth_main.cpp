@@ -8,6 +8,7 @@
 
 #include "eth/eth.h"
 #include "main/handlers.h"
+#include "main/option_list.h"
 
 namespace qv::eth {
 
@@ -171,6 +172,11 @@ constexpr const char *kSummary[] = {
 
 void help_usage() {
   for (const char *line : kSummary) puts(line);
+}
+
+// For the manual page and completion checks (main/option_list.h).
+void list_options(const char *subcommand, OptionSink sink, void *context) {
+  for (const Option &o : kOptions) sink({subcommand, o.letter, o.long_name}, context);
 }
 
 }  // namespace qv::eth

@@ -6,12 +6,15 @@
 #include "common/optparse.h"
 #include "common/text.h"
 #include "main/handlers.h"
+#include "main/option_list.h"
 #include "platform/sysfapi.h"
 
 namespace {
 
 constexpr uint32_t kMaxType = 21;  // the help names 0..20; 21 passes unnamed
 constexpr uint32_t kMaxState = 5;  // the help names 0..4; 5 passes unnamed
+
+constexpr const char *kOptionString = "I:S:";
 
 void print_Sys_InterfaceHelpString() {
   puts("Usage: quorvel interface -<option> <param1> <param2>");
@@ -35,7 +38,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
   int32_t state = 0;
 
   int c;
-  while ((c = parser.getopt(argc, argv, "I:S:")) != -1) {
+  while ((c = parser.getopt(argc, argv, kOptionString)) != -1) {
     // Values are checked as unsigned, so a negative number is out of range.
     switch (c) {
       case 'I': {
@@ -70,4 +73,9 @@ qv::End sys_Interface_Main(int argc, char **argv) {
     return qv::End::with(0);
   }
   return qv::End::with(FAPI_InterfaceSetState(type, state, 0));
+}
+
+// For the manual page and completion checks (main/option_list.h).
+void qv::list_interface_options(const char *subcommand, OptionSink sink, void *context) {
+  list_option_letters(subcommand, kOptionString, sink, context);
 }

@@ -7,6 +7,7 @@
 #include "common/optparse.h"
 #include "common/text.h"
 #include "main/handlers.h"
+#include "main/option_list.h"
 #include "platform/sysfapi.h"
 
 namespace {
@@ -18,6 +19,9 @@ constexpr int32_t kMaxBrightness = 255;
 constexpr int32_t kDefaultBrightness = 100;
 constexpr int32_t kDefaultInterval = 250;
 constexpr int32_t kDefaultDelay = 250;  // replaces a delay below 1
+
+// Every option takes a value.
+constexpr const char *kOptionString = "T:L:D:I:M:B:N:P:";
 
 void print_TriggerHelpString() {
   puts("quorvel led: invalid option -T.");
@@ -126,7 +130,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
   LedOptions opt;
 
   int c;
-  while ((c = parser.getopt(argc, argv, "T:L:D:I:M:B:N:P:")) != -1) {
+  while ((c = parser.getopt(argc, argv, kOptionString)) != -1) {
     const char *arg = parser.optarg;
     switch (c) {
       case 'T':
@@ -208,4 +212,9 @@ qv::End sys_LED_Main(int argc, char **argv) {
   LEDAttribute attr;
   if (fill_record(opt, &attr) != 0) return qv::End::with(-1);
   return qv::End::with(FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr));
+}
+
+// For the manual page and completion checks (main/option_list.h).
+void qv::list_led_options(const char *subcommand, OptionSink sink, void *context) {
+  list_option_letters(subcommand, kOptionString, sink, context);
 }

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "main/handlers.h"
+#include "main/option_list.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ int run(int argc, char **argv) {
     print_MainHelpString();
     return exit_status(-1);
   }
+  // Three exact words of their own, before the search by leading part.
+  if (strcmp(argv[1], "--version") == 0) {
+    puts("quorvel " QUORVEL_VERSION);
+    return 0;
+  }
+  if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    print_MainHelpString();
+    return 0;
+  }
   size_t n = strlen(argv[1]);
   for (const Subcommand &sub : kSubcommands) {
     if (strncmp(argv[1], sub.word, n) != 0) continue;
@@ -57,6 +67,26 @@ int run(int argc, char **argv) {
   }
   puts("Invalid option !! ");
   return 0;
+}
+
+void list_option_letters(const char *subcommand, const char *optstring, OptionSink sink,
+                         void *context) {
+  for (const char *p = optstring; *p; p++)
+    if (*p != ':') sink({subcommand, *p, nullptr}, context);
+}
+
+void list_options(OptionSink sink, void *context) {
+  for (const Subcommand &sub : kSubcommands) {
+    sink({sub.word, 0, nullptr}, context);
+    if (sub.handler == sys_Eth_Main)
+      eth::list_options(sub.word, sink, context);
+    else if (sub.handler == sys_LED_Main)
+      list_led_options(sub.word, sink, context);
+    else if (sub.handler == sys_Processor_Main)
+      list_cpu_options(sub.word, sink, context);
+    else if (sub.handler == sys_Interface_Main)
+      list_interface_options(sub.word, sink, context);
+  }
 }
 
 }  // namespace qv

@@ -145,6 +145,28 @@ GOLDEN_CASES(
      .calls = {kPpaInitCall + "-1"},
      .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_ppa_init=-1"}}},
 
+    // Standard error and standard output in one pipe (2>&1): the parser's
+    // diagnostics are written at once, the tool's lines when standard output
+    // is flushed. glibc holds back every line until the end; musl writes the
+    // first line at its line break, and holds back the rest.
+    {.name = "merged_diagnostic_first",
+     .args = {"eth", "-q", "-X", "2"},
+     .out = "quorvel: invalid option -- 'q'\n" + kDefaultLines + "port=2\nStatus=1\n",
+     .calls = {"fapi_port_getstatus port=2 -> 0"},
+     .merged = true},
+    {.name = "merged_glibc_lines_after_diagnostic",
+     .args = {"eth", "-X", "2", "-q"},
+     .out = "quorvel: invalid option -- 'q'\nport=2\nStatus=1\n" + kDefaultLines,
+     .calls = {"fapi_port_getstatus port=2 -> 0"},
+     .merged = true,
+     .libc = golden::Libc::Glibc},
+    {.name = "merged_musl_first_line_before_diagnostic",
+     .args = {"eth", "-X", "2", "-q"},
+     .out = "port=2\nquorvel: invalid option -- 'q'\nStatus=1\n" + kDefaultLines,
+     .calls = {"fapi_port_getstatus port=2 -> 0"},
+     .merged = true,
+     .libc = golden::Libc::Musl},
+
     // Long syntax.
     {.name = "long_no_option", .args = {"eth", "--"}},
     {.name = "long_no_option_words", .args = {"eth", "--", "-A", "1"}},

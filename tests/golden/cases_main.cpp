@@ -2,6 +2,7 @@
 // leading part of its word, and turning a handler's status into the
 // failure line and the exit status.
 #include "golden.h"
+#include "golden_paths.h"
 #include "screens.h"
 
 namespace {
@@ -51,6 +52,33 @@ GOLDEN_CASES(MainWord, {.name = "no_word_prints_help", .args = {}, .out = kMainH
               .out = kInvalidOption,
               .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=-1"}}},
              {.name = "differs_inside", .args = {"cxu"}, .out = kInvalidOption});
+
+// Three exact words of their own: the version line and the top-level help,
+// with exit status 0 and no platform call, whatever follows them. Words
+// near them select nothing, as before.
+GOLDEN_CASES(MainOwnWord, {.name = "version", .args = {"--version"}, .out = golden::kVersionLine},
+             {.name = "version_ignores_rest",
+              .args = {"--version", "eth", "-A", "1"},
+              .out = golden::kVersionLine},
+             {.name = "help_long", .args = {"--help"}, .out = kMainHelp},
+             {.name = "help_short", .args = {"-h"}, .out = kMainHelp},
+             {.name = "help_ignores_rest", .args = {"-h", "eth", "-A", "1"}, .out = kMainHelp},
+             {.name = "version_cut", .args = {"--versio"}, .out = kInvalidOption},
+             {.name = "version_longer", .args = {"--versions"}, .out = kInvalidOption},
+             {.name = "version_value", .args = {"--version=1"}, .out = kInvalidOption},
+             {.name = "version_one_dash", .args = {"-version"}, .out = kInvalidOption},
+             {.name = "version_upper", .args = {"--VERSION"}, .out = kInvalidOption},
+             {.name = "version_word", .args = {"version"}, .out = kInvalidOption},
+             {.name = "version_short", .args = {"-v"}, .out = kInvalidOption},
+             {.name = "help_one_dash", .args = {"-help"}, .out = kInvalidOption},
+             {.name = "help_capital", .args = {"--Help"}, .out = kInvalidOption},
+             {.name = "help_cut", .args = {"--h"}, .out = kInvalidOption},
+             {.name = "help_trailing_space", .args = {"--help "}, .out = kInvalidOption},
+             {.name = "help_word", .args = {"help"}, .out = kInvalidOption},
+             {.name = "help_short_upper", .args = {"-H"}, .out = kInvalidOption},
+             {.name = "help_short_twice", .args = {"-hh"}, .out = kInvalidOption},
+             {.name = "dash", .args = {"-"}, .out = kInvalidOption},
+             {.name = "two_dashes", .args = {"--"}, .out = kInvalidOption});
 
 // A word selects the first subcommand, in the order led, cpu, eth,
 // interface, of which it is the whole or a leading part.

@@ -25,6 +25,11 @@ struct File {
   std::string tail;
 };
 
+// The C libraries the tool is built against. A case that shows behaviour of
+// the library itself (how standard output is buffered, an error text) names
+// the library it was written for.
+enum class Libc { Any, Glibc, Musl };
+
 // Marks a /proc fixture as absent: the run sees no such file.
 inline const std::string kMissing = "\x01<missing>\x01";
 
@@ -45,6 +50,10 @@ struct Case {
                                                          // output is not checked and the
                                                          // journal is emptied after them
   bool unprivileged = false;  // run as an unprivileged user (file permissions)
+  bool merged = false;        // standard error goes where standard output goes (2>&1):
+                              // `out` holds both in the order they arrive
+  Libc libc = Libc::Any;      // the C library whose behaviour `out` shows; a tool built
+                              // against another one skips the case
 };
 
 // Runs one case and reports every difference through gtest.

@@ -75,6 +75,18 @@ std::string find_program(const std::string &name) {
 
 bool running_as_root() { return geteuid() == 0; }
 
+const char *libc_name(Libc libc) {
+  switch (libc) {
+    case Libc::Glibc:
+      return "glibc";
+    case Libc::Musl:
+      return "musl";
+    case Libc::Any:
+      break;
+  }
+  return "any C library";
+}
+
 bool emulated() { return kEmulator[0] != nullptr; }
 
 // Words shown to a reader: the command line of a run, quoted as a shell
@@ -198,6 +210,7 @@ struct Spawn {
   std::vector<std::string> env;   // its whole environment
   std::string cwd;
   bool drop_privileges = false;  // become uid/gid 65534 before exec
+  bool merged = false;           // standard error into standard output's pipe
   bool namespaced = false;       // the program reports readiness on fd 3
   int timeout_seconds = kNativeTimeoutSeconds;
 };
@@ -244,7 +257,8 @@ double now_seconds() {
   signal(SIGPIPE, SIG_DFL);
   int null_fd = open("/dev/null", O_RDONLY);
   if (null_fd < 0) fail("open /dev/null");
-  if (dup2(null_fd, 0) < 0 || dup2(out_w, 1) < 0 || dup2(err_w, 2) < 0) fail("dup2");
+  if (dup2(null_fd, 0) < 0 || dup2(out_w, 1) < 0 || dup2(s.merged ? out_w : err_w, 2) < 0)
+    fail("dup2");
   if (s.namespaced) {
     // The set-up script reports on fd 3 that the namespace is ready.
     if (report_w == 3) {
@@ -657,6 +671,7 @@ class CaseRun {
     Spawn tool = tool_command(args);
     tool.env = env;
     tool.cwd = p_.dir;
+    tool.merged = c_.merged;
     if (tool.exe.empty()) {
       Outcome o;
       o.failure = std::string("emulator ") + kEmulator[0] + " not found in PATH";
@@ -702,6 +717,7 @@ class CaseRun {
     ns.env = env;
     ns.cwd = p_.dir;
     ns.namespaced = true;
+    ns.merged = tool.merged;
     ns.timeout_seconds = tool.timeout_seconds;
     return spawn(ns);
   }
@@ -748,6 +764,8 @@ std::string describe(const Case &c) {
   if (c.netdev)
     text += *c.netdev == kMissing ? "  [no /proc/net/dev]" : "  [/proc/net/dev fixture]";
   if (c.unprivileged) text += "  [unprivileged]";
+  if (c.merged) text += "  [2>&1]";
+  if (c.libc != Libc::Any) text += std::string("  [") + libc_name(c.libc) + "]";
   return text;
 }
 
@@ -760,6 +778,9 @@ std::string join(const std::vector<std::string> &problems) {
 }  // namespace
 
 void run_case(const Case &c) {
+  if (c.libc != Libc::Any && c.libc != kToolLibc)
+    GTEST_SKIP() << "shows the behaviour of " << libc_name(c.libc)
+                 << "; the tool under test is built against " << libc_name(kToolLibc);
   if (c.cpuinfo || c.netdev) {
     std::string why;
     if (!namespaces_available(&why))

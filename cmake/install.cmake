@@ -1,0 +1,54 @@
+# What `cmake --install` lays out beside bin/quorvel (installed by
+# src/CMakeLists.txt): the manual pages and the bash completion. The
+# simulated gateway is the component "sim", installed only when named.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/quorvel.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/quorvel-sim.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/quorvel
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# A Debian package of the default install (`cpack` in the build tree). The
+# tool needs the C library and the two platform libraries, which come with
+# the gateway's firmware: the package depends on the C library alone, with
+# the lowest version the binary's symbol versions ask for (worked out when
+# cpack runs, by cmake/package-depends.cmake).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VENDOR "quorvel developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configure and query the home gateway")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "quorvel is the command-line tool of the home gateway: system settings,\n"
+    "packet acceleration, Ethernet switch ports, traffic counters, port\n"
+    "mirroring, LEDs, processor statistics and interface states.\n"
+    "\n"
+    "It links the gateway's platform libraries libsysfapi.so and\n"
+    "libethfapi.so, which come with the gateway's firmware and are not part\n"
+    "of this package.")
+string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER
+    "quorvel maintainers <maintainers@users.noreply.c-seed-955e16b2.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps cannot resolve the platform libraries; Depends is set here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
+if(CMAKE_CROSSCOMPILING)
+  # Debian's names for the target; a native build asks dpkg.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "mips")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE mips)
+  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "mipsel")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE mipsel)
+  else()
+    message(NOTICE "quorvel: no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}; "
+                   "set CPACK_DEBIAN_PACKAGE_ARCHITECTURE to package this build")
+  endif()
+endif()
+set(QUORVEL_PACKAGE_BINARY ${PROJECT_BINARY_DIR}/quorvel)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-depends.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package-depends.cmake.in
+               ${PROJECT_BINARY_DIR}/package-depends.cmake @ONLY)
+# `cpack --config CPackSourceConfig.cmake`: the source tree as a tarball,
+# without build trees and git's own files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/out/")
+include(CPack)

@@ -128,6 +128,12 @@ struct State {
 void fresh_state(State &s);
 // Resolves the state file's path from QUORVEL_SIM_STATE and the defaults.
 void state_path(Buf &path);
+// The text form on its own, for tests and fuzzers: parse_state reads `n`
+// bytes (no NUL needed) into a fresh gateway, as load_state reads the file,
+// and complains under the name `what`; serialize_state appends the text that
+// save_state writes.
+bool parse_state(const char *what, const char *text, size_t n, State &s);
+void serialize_state(const State &s, Buf &text);
 // Locks the side lock file of the state (creating missing directories).
 bool lock_state(const Buf &path, int *fd);
 void unlock_state(int fd);

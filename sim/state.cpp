@@ -254,6 +254,15 @@ void state_path(Buf &path) {
   }
 }
 
+bool parse_state(const char *what, const char *text, size_t n, State &s) {
+  Buf name;
+  name.add(what);
+  fresh_state(s);
+  return parse(name, text, n, s);
+}
+
+void serialize_state(const State &s, Buf &text) { serialize(s, text); }
+
 bool lock_state(const Buf &path, int *fd) {
   Buf lock;
   lock.add(path.data());

@@ -1,5 +1,7 @@
 // The cpu subcommand: loads and unloads the processor statistics service and
 // prints the event counters of one processor.
+#include "cpu/cpu.h"
+
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -56,8 +58,7 @@ void processor_cli_print_usage() {
   puts(kStars);
 }
 
-// Counts the pieces of /proc/cpuinfo that mention "processor". Lines are
-// read in pieces of at most 511 characters and each piece counts on its own.
+// The processor count of /proc/cpuinfo; 0 when it cannot be opened.
 int32_t count_processors() {
   FILE *file = fopen(kCpuInfo, "r");
   if (file == nullptr) {
@@ -65,10 +66,7 @@ int32_t count_processors() {
     printf("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
     return 0;
   }
-  char piece[512];
-  int32_t count = 0;
-  while (fgets(piece, sizeof piece, file) != nullptr)
-    if (strstr(piece, "processor") != nullptr) count++;
+  int32_t count = qv::cpu::count_processors(file);
   fclose(file);
   return count;
 }
@@ -113,6 +111,14 @@ qv::End query(int argc, char **argv) {
 }
 
 }  // namespace
+
+int32_t qv::cpu::count_processors(FILE *cpuinfo) {
+  char piece[512];
+  int32_t count = 0;
+  while (fgets(piece, sizeof piece, cpuinfo) != nullptr)
+    if (strstr(piece, "processor") != nullptr) count++;
+  return count;
+}
 
 qv::End sys_Processor_Main(int argc, char **argv) {
   if (argc == 2) {

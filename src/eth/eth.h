@@ -3,6 +3,8 @@
 // option letter; each command group lives in a file of its own.
 #pragma once
 
+#include <stdio.h>
+
 #include "common/end.h"
 #include "common/optparse.h"
 #include "platform/ethfapi.h"
@@ -73,6 +75,9 @@ End cmd_ppa_init(Run &);
 End cmd_ppa_uninit(Run &);
 End cmd_ppa_enable(Run &);
 int32_t IsIntfDefined(const char *name);
+// The search of IsIntfDefined in an open /proc/net/dev (also what the tests
+// and fuzzers run on other text): 0 when the name is listed, else -1.
+int32_t find_intf(FILE *netdev, const char *name);
 void set_system_defaults(PPAInitConfig &init);  // start-up values, also of -F
 void help_intfadd();
 void help_intfrem();

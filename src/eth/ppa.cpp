@@ -177,12 +177,18 @@ int32_t IsIntfDefined(const char *name) {
     puts("Sorry file not found");
     return -1;
   }
+  int32_t result = find_intf(f, name);
+  fclose(f);
+  return result;
+}
+
+int32_t find_intf(FILE *netdev, const char *name) {
   // Looks for "<name>:" anywhere in a line. Lines are read in pieces of at
   // most 1023 characters; each piece is searched on its own.
   size_t len = strlen(name);
   char line[1024];
   int32_t result = -1;
-  while (result != 0 && fgets(line, sizeof line, f)) {
+  while (result != 0 && fgets(line, sizeof line, netdev)) {
     for (const char *p = strstr(line, name); p && *p; p = strstr(p + 1, name)) {
       if (p[len] == ':') {
         result = 0;
@@ -190,7 +196,6 @@ int32_t IsIntfDefined(const char *name) {
       }
     }
   }
-  fclose(f);
   return result;
 }
 

@@ -1,0 +1,38 @@
+// The whole tool, in-process, on argument vectors made from the input: the
+// bytes are split at NUL into at most 24 words after the program name.
+#include <string.h>
+
+#include "main/handlers.h"
+#include "sandbox.h"
+
+namespace {
+
+constexpr size_t kMaxWords = 24;
+constexpr size_t kMaxInput = 4096;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  qvfuzz::Sandbox::init();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
+  if (size > kMaxInput) return -1;
+  static char buffer[kMaxInput + 1];
+  memcpy(buffer, data, size);
+  buffer[size] = '\0';
+
+  char program[] = "quorvel";
+  char *argv[kMaxWords + 2] = {program};
+  int argc = 1;
+  for (size_t start = 0; start <= size && argc <= static_cast<int>(kMaxWords);) {
+    argv[argc++] = buffer + start;
+    start += strlen(buffer + start) + 1;
+  }
+  argv[argc] = nullptr;
+  qvfuzz::Sandbox::fresh_gateway();
+  qv::run(argc, argv);
+  fflush(stdout);
+  return 0;
+}

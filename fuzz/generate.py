@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Remakes the fuzz targets' seed corpora and dictionaries from the sources.
+
+    fuzz/generate.py [host build directory]   (default build/host)
+
+Seeds: the golden tables, written out by the golden_seeds program (built in
+the host build, which is configured when missing) into fuzz/<target>/corpus;
+identical seeds are kept once and seeds longer than the target's -max_len
+(fuzz/targets.txt) are left out.
+
+Dictionaries: fuzz/<target>.dict, from the option tables and word lists of
+the tool (src/) and the simulator's state layout (sim/), plus the boundary
+numbers below.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FUZZ = os.path.join(ROOT, "fuzz")
+
+# Numbers at the edges of what the commands and records take.
+BOUNDARY_NUMBERS = [
+    "0", "1", "2", "-1", "4", "5", "7", "9", "10", "15", "16", "21", "22", "32", "33",
+    "100", "255", "256", "1000", "65535", "65536", "2147483647", "2147483648",
+    "-2147483648", "-2147483649", "4294967295", "4294967296", "18446744073709551615",
+    "18446744073709551616", "0x", "0x10", "00", "+1", " 1",
+]
+# Names the simulated gateway knows (ports and acceleration interfaces).
+INTERFACE_NAMES = ["eth0", "eth0_1", "eth0_2", "eth0_4", "eth1", "br0", "lo", "eth1.951",
+                   "abcdefghijklmno", "abcdefghijklmnop"]
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+        return f.read()
+
+
+def sources(directory):
+    text = ""
+    for name in sorted(os.listdir(os.path.join(ROOT, directory))):
+        path = os.path.join(directory, name)
+        if os.path.isdir(os.path.join(ROOT, path)):
+            text += sources(path)
+        elif name.endswith((".cpp", ".h")):
+            text += read(path)
+    return text
+
+
+def literals(text):
+    """The C string literals of `text`, escapes left as written."""
+    return re.findall(r'"((?:[^"\\\n]|\\.)*)"', text)
+
+
+def unescape(s):
+    return s.encode("utf-8").decode("unicode_escape").encode("latin-1")
+
+
+def targets():
+    out = []
+    for line in read("fuzz/targets.txt").splitlines():
+        if line.strip() and not line.startswith("#"):
+            name, max_len = line.split()
+            out.append((name, int(max_len)))
+    return out
+
+
+def args_words(src):
+    words = []
+    # Subcommands: the entry-point table.
+    words += re.findall(r'\{"(\w+)", sys_\w+_Main', src)
+    # Option letters of every option string the parsers are given.
+    optstrings = re.findall(r'getopt(?:_long)?\([^;"]*"([A-Za-z:]+)"', src)
+    optstrings += re.findall(r'k\w*(?:Options|Letters|OptionString)(?:\[\])? = "([A-Za-z:]+)"', src)
+    for s in optstrings:
+        words += ["-" + c for c in s if c != ":"]
+    # Long options: the eth option table and the cpu one.
+    words += ["--" + n for n in re.findall(r"\{'\w', \"(\w+)\"", src)]
+    words += ["--" + n for n in re.findall(r'\{"(\w+)", qv::\w+_argument', src)]
+    words += ["-h", "--help", "--", "-", "="]
+    # Keys: those the long syntax compares, and every key= of the usage lines.
+    words += [k + "=" for k in re.findall(r'iequals\(kv\.key, "(\w+)"\)', src)]
+    for lit in literals(src):
+        if "quorvel " in lit:
+            words += [k + "=" for k in re.findall(r"\b([A-Za-z_]\w*)=", lit)]
+    # Value words: switch words, modes, hooks, link states, event names.
+    words += re.findall(r'iequals\((?!kv\.key)[\w.]+, "(\w+)"\)', src)
+    for table in re.findall(r"k(?:Modes|Events)\[\] = \{([^}]*)\}", src):
+        words += literals(table)
+    return words + INTERFACE_NAMES + BOUNDARY_NUMBERS
+
+
+def ppa_cfg_words(src):
+    keywords = re.findall(r'\{"(\w+)", PPA_HOOK_\w+', read("src/eth/ppa_cfg.cpp"))
+    words = [k + ":" for k in keywords] + keywords
+    words += ["#", ":", " ", "\n", "\r\n", "\t", "\x00", ":" + keywords[0] + ":"]
+    return words + INTERFACE_NAMES + ["x" * 16, "x" * 64]
+
+
+def netdev_words(src):
+    return [":", " ", "\n", "|", "Inter-|", "face |bytes", "eth0:", "lo:"] + INTERFACE_NAMES
+
+
+def cpuinfo_words(src):
+    words = re.findall(r'strstr\(\w+, "(\w+)"\)', read("src/cpu/cpu.cpp"))
+    return words + ["\n", ":", "\t: ", "processor\t: 0\n", "model name\t: "]
+
+
+def sim_state_words(src):
+    sim = sources("sim")
+    words = re.findall(r'kHeader\[\] = "([^"]+)"', sim)
+    words += re.findall(r'kHeaderPrefix\[\] = "([^"]+)"', sim)
+    words += re.findall(r'is\("(\w+)"\)', sim)
+    words += [n + "=" for n in re.findall(r'Field\{"(\w+)"', sim)]
+    words += [n + "=" for n in re.findall(r"QVSIM_FIELD\([A-Z]\w*, (\w+),", sim)]
+    words += ["\n", " ", ",", "=", '""', '"', "\\\\", '\\"', "\\0", "\\x", "\\x00", "\\xff", "#"]
+    return words + BOUNDARY_NUMBERS
+
+
+DICTIONARIES = {
+    "args": args_words,
+    "ppa_cfg": ppa_cfg_words,
+    "netdev": netdev_words,
+    "cpuinfo": cpuinfo_words,
+    "sim_state": sim_state_words,
+}
+
+
+def dict_entry(word):
+    data = word if isinstance(word, bytes) else word.encode("latin-1")
+    out = ""
+    for b in data:
+        if b in (0x22, 0x5C):
+            out += "\\" + chr(b)
+        elif 0x20 <= b < 0x7F:
+            out += chr(b)
+        else:
+            out += "\\x%02X" % b
+    return '"' + out + '"'
+
+
+def write_dictionary(name, words):
+    seen, lines = set(), []
+    for w in words:
+        if w and w not in seen:
+            seen.add(w)
+            lines.append(dict_entry(w))
+    path = os.path.join(FUZZ, name + ".dict")
+    with open(path, "w", encoding="ascii") as f:
+        f.write("# Made by fuzz/generate.py from the sources; do not edit.\n")
+        f.write("\n".join(lines) + "\n")
+    return len(lines)
+
+
+def build_seeder(build):
+    if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        subprocess.run(["cmake", "--preset", "host"], cwd=ROOT, check=True)
+    subprocess.run(["cmake", "--build", build, "--target", "golden_seeds", "quorvel", "-j4"],
+                   cwd=ROOT, check=True)
+
+
+def write_corpora(build, limits):
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([os.path.join(build, "tests", "golden_seeds"), out,
+                        os.path.join(build, "quorvel"), "--gtest_brief=1"], check=True)
+        counts = {}
+        for name, max_len in limits:
+            corpus = os.path.join(FUZZ, name, "corpus")
+            shutil.rmtree(corpus, ignore_errors=True)
+            os.makedirs(corpus)
+            seeds = os.path.join(out, name)
+            seen = set()
+            for seed in sorted(os.listdir(seeds)) if os.path.isdir(seeds) else []:
+                with open(os.path.join(seeds, seed), "rb") as f:
+                    data = f.read()
+                if len(data) > max_len or data in seen:
+                    continue
+                seen.add(data)
+                with open(os.path.join(corpus, seed), "wb") as f:
+                    f.write(data)
+            counts[name] = len(seen)
+        return counts
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "host"))
+    limits = targets()
+    missing = {n for n, _ in limits} ^ set(DICTIONARIES)
+    if missing:
+        sys.exit("fuzz/targets.txt and generate.py disagree about: " + " ".join(sorted(missing)))
+    src = sources("src")
+    build_seeder(build)
+    counts = write_corpora(build, limits)
+    for name, _ in limits:
+        n = write_dictionary(name, DICTIONARIES[name](src))
+        print("%-10s %4d seeds, %3d dictionary entries" % (name, counts[name], n))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,8 +1,36 @@
 # What `cmake --install` lays out beside bin/quorvel (installed by
 # src/CMakeLists.txt): the manual pages and the bash completion. The
 # simulated gateway is the component "sim", installed only when named.
-install(FILES ${PROJECT_SOURCE_DIR}/doc/quorvel.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
-install(FILES ${PROJECT_SOURCE_DIR}/doc/quorvel-sim.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
+#
+# Directories made on the way get 0755 whatever the umask of the one who
+# installs or packages (cpack takes this setting over), as the files do.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The manual pages are installed compressed, by `cmake --install` and in the
+# package alike, as Debian has them: gzip -9n, so that the same page gives
+# the same bytes whatever the time or the file's name (no name or time stamp
+# in the header). man(1) reads them as they are.
+find_program(QUORVEL_GZIP gzip REQUIRED)
+set(QUORVEL_MANUAL_PAGES quorvel.8 quorvel-sim.7)
+set(compressed_pages "")
+foreach(page IN LISTS QUORVEL_MANUAL_PAGES)
+  set(source ${PROJECT_SOURCE_DIR}/doc/${page})
+  set(compressed ${PROJECT_BINARY_DIR}/doc/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+                     COMMAND ${QUORVEL_GZIP} -9n -c ${source} > ${compressed}.new
+                     COMMAND ${CMAKE_COMMAND} -E rename ${compressed}.new ${compressed}
+                     DEPENDS ${source}
+                     COMMENT "Compressing the manual page ${page}"
+                     VERBATIM)
+  list(APPEND compressed_pages ${compressed})
+  string(REGEX MATCH "[0-9]+$" section ${page})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(quorvel_manual_pages ALL DEPENDS ${compressed_pages})
+# Building the tool alone (--target quorvel) is enough to install it.
+add_dependencies(quorvel quorvel_manual_pages)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/quorvel
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
@@ -27,6 +55,7 @@ string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_D
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER
     "quorvel maintainers <maintainers@users.noreply.c-seed-955e16b2.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps cannot resolve the platform libraries; Depends is set here.

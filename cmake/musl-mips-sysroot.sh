@@ -10,9 +10,9 @@
 # place, is kept as it is. The sysroot holds the headers (include/), the
 # libraries and start files (lib/), the dynamic loader lib/ld-musl-mips.so.1
 # (a relative link to libc.so, so that `qemu-mips -L <sysroot>` finds it)
-# and lib/musl-gcc.specs, the compiler driver settings that build against
-# this musl, written by musl's own generator for the loader's path on the
-# gateway, /lib/ld-musl-mips.so.1.
+# and lib/gcc-driver-settings, the settings file for the GCC driver that
+# builds against this musl, written by musl's own generator for the
+# loader's path on the gateway, /lib/ld-musl-mips.so.1.
 #
 # Parallel jobs: $CMAKE_BUILD_PARALLEL_LEVEL, else 4.
 set -eu
@@ -31,7 +31,9 @@ sysroot=$(cd "$2" && pwd)
 stamp="$sysroot/.musl-build"
 want="musl $version $target $sysroot"
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -e "$sysroot$loader" ]; then
+settings="$sysroot/lib/gcc-driver-settings"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -e "$sysroot$loader" ] &&
+  [ -f "$settings" ]; then
   echo "musl $version for $target: up to date in $sysroot"
   exit 0
 fi
@@ -99,6 +101,6 @@ step make make -j"${CMAKE_BUILD_PARALLEL_LEVEL:-4}"
 step install make install
 ln -sf libc.so "$sysroot$loader"
 sh "$src/tools/musl-gcc.specs.sh" "$sysroot/include" "$sysroot/lib" "$loader" \
-  >"$sysroot/lib/musl-gcc.specs"
+  >"$settings"
 echo "$want" >"$stamp"
 echo "musl $version for $target: installed in $sysroot"

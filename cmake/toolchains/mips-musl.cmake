@@ -11,14 +11,15 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR mips)
 
 set(QUORVEL_MUSL_SYSROOT "" CACHE PATH "musl for MIPS, as cmake/musl-mips-sysroot.sh installs it")
-if(NOT EXISTS ${QUORVEL_MUSL_SYSROOT}/lib/musl-gcc.specs)
+if(NOT EXISTS ${QUORVEL_MUSL_SYSROOT}/lib/gcc-driver-settings)
   message(FATAL_ERROR "QUORVEL_MUSL_SYSROOT (${QUORVEL_MUSL_SYSROOT}) holds no musl for MIPS: "
                       "build it with cmake/musl-mips-sysroot.sh")
 endif()
 # The compiler checks read this file again in projects of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVEL_MUSL_SYSROOT)
 
-set(QUORVEL_MUSL_ROOT ${QUORVEL_MUSL_SYSROOT}/lib CACHE PATH "musl's libraries, start files and compiler driver settings")
+set(QUORVEL_MUSL_DRIVER_SETTINGS ${QUORVEL_MUSL_SYSROOT}/lib/gcc-driver-settings CACHE FILEPATH
+    "Settings file of the GCC driver that builds against musl")
 set(QUORVEL_MUSL_INCLUDE ${QUORVEL_MUSL_SYSROOT}/include CACHE PATH "musl's headers")
 set(QUORVEL_MUSL_GCC mips-linux-gnu-gcc CACHE STRING "The GCC driver that the musl build uses")
 include(${CMAKE_CURRENT_LIST_DIR}/musl.cmake)

@@ -11,7 +11,12 @@
 # is /lib/ld-musl-x86_64.so.1), so this is no cross build. The gateway's
 # build, mips-musl.cmake, uses these settings with its own musl and the MIPS
 # cross compiler.
-set(QUORVEL_MUSL_ROOT /usr/lib/x86_64-linux-musl CACHE PATH "musl's libraries, start files and compiler driver settings")
+
+# The GCC driver's settings file that Debian's musl-tools installs: it
+# names musl's libraries and start files (the file's name, and GCC's option
+# that reads it, are theirs).
+set(QUORVEL_MUSL_DRIVER_SETTINGS /usr/lib/x86_64-linux-musl/musl-gcc.specs CACHE FILEPATH
+    "Settings file of the GCC driver that builds against musl")
 set(QUORVEL_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
 set(QUORVEL_MUSL_GCC gcc CACHE STRING "The GCC driver that the musl build uses")
 
@@ -40,7 +45,7 @@ endif()
 execute_process(COMMAND ${QUORVEL_MUSL_GCC} -print-file-name=include
                 OUTPUT_VARIABLE _musl_gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-set(_musl_driver "-specs=${QUORVEL_MUSL_ROOT}/musl-gcc.specs")
+set(_musl_driver "-specs=${QUORVEL_MUSL_DRIVER_SETTINGS}")
 set(_musl_c_flags "${_musl_driver}")
 # The C++ library's headers test glibc's version: musl-cxx.h answers them.
 set(_musl_cxx_flags "${_musl_driver} -include ${CMAKE_CURRENT_LIST_DIR}/musl-cxx.h -nostdinc")

@@ -1,7 +1,8 @@
 // Texts of a table gathered into one block at compile time. A table written
-// with text pointers is turned into one that holds 16-bit offsets into the
-// block: nothing in it needs relocating when the program is loaded, and an
-// offset is half a pointer on the target. Equal texts, and texts that end
+// with text pointers is turned into one that holds offsets into the block
+// (16 bits, or 8 for a block of at most 256 bytes): nothing in it needs
+// relocating when the program is loaded, and an offset is a half or a
+// quarter of a pointer on the target. Equal texts, and texts that end
 // another one, are kept once.
 #pragma once
 
@@ -9,30 +10,32 @@
 
 namespace qv {
 
-template <unsigned Size>
+template <unsigned Size, typename Offset = uint16_t>
 struct TextBlock {
+  static_assert(Size - 1 <= Offset(~Offset(0)), "every offset fits in Offset");
+
   char text[Size] = {};
   unsigned used = 1;  // offset 0 stands for "no text"
 
   // The offset of `s` in the block, adding it when it is not there yet; 0
   // for a null `s`. Adding past the end of the block does not compile.
-  constexpr uint16_t add(const char *s) {
+  constexpr Offset add(const char *s) {
     if (s == nullptr) return 0;
     unsigned len = 0;
     while (s[len] != '\0') len++;
     for (unsigned at = 1; at + len < used; at++) {
       unsigned i = 0;
       while (i < len && text[at + i] == s[i]) i++;
-      if (i == len && text[at + len] == '\0') return static_cast<uint16_t>(at);
+      if (i == len && text[at + len] == '\0') return static_cast<Offset>(at);
     }
     unsigned at = used;
     for (unsigned i = 0; i <= len; i++) text[at + i] = s[i];
     used += len + 1;
-    return static_cast<uint16_t>(at);
+    return static_cast<Offset>(at);
   }
 
   // The text at `offset`, or null for offset 0.
-  constexpr const char *at(uint16_t offset) const { return offset != 0 ? text + offset : nullptr; }
+  constexpr const char *at(Offset offset) const { return offset != 0 ? text + offset : nullptr; }
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/text.h"
+#include "common/text_block.h"
 #include "eth/eth.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -51,51 +52,35 @@ constexpr OptionText kOptionTexts[] = {
 };
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 
-constexpr unsigned text_length(const char *text) {
-  unsigned n = 0;
-  while (text[n] != '\0') n++;
-  return n;
+// The long names in one block of text.
+template <unsigned Size>
+constexpr TextBlock<Size, uint8_t> make_long_names() {
+  TextBlock<Size, uint8_t> names{};
+  for (const OptionText &o : kOptionTexts) names.add(o.long_name);
+  return names;
 }
+constexpr auto kLongNames = make_long_names<make_long_names<256>().used>();
 
-// The long names one after another, each ended by a NUL.
-constexpr unsigned kNamesSize = [] {
-  unsigned size = 0;
-  for (const OptionText &o : kOptionTexts) size += text_length(o.long_name) + 1;
-  return size;
-}();
-constexpr std::array<char, kNamesSize> kNames = [] {
-  std::array<char, kNamesSize> block{};
-  unsigned at = 0;
-  for (const OptionText &o : kOptionTexts)
-    for (unsigned i = 0; i <= text_length(o.long_name); i++) block[at++] = o.long_name[i];
-  return block;
-}();
-
-// An option as the tool keeps it: its long name is an offset into kNames.
+// An option as the tool keeps it: its long name is an offset into kLongNames.
 struct Option {
   char letter;
-  unsigned char name;
-  unsigned char long_arg;  // an ArgRequirement
+  uint8_t name;
+  uint8_t long_arg;  // an ArgRequirement
   bool long_help;
   void (*help)();
   Command run;
 
-  const char *long_name() const { return kNames.data() + name; }
+  const char *long_name() const { return kLongNames.at(name); }
 };
-static_assert(kNamesSize <= 256, "long-name offsets fit in a byte");
 
 constexpr std::array<Option, kOptionCount> kOptions = [] {
   std::array<Option, kOptionCount> table{};
-  unsigned at = 0;
+  auto names = kLongNames;  // holds every name already: add() finds its offset
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
-    table[i] = {o.letter,
-                static_cast<unsigned char>(at),
-                static_cast<unsigned char>(o.long_arg),
-                o.long_help,
-                o.help,
-                o.run};
-    at += text_length(o.long_name) + 1;
+    table[i] = {
+        o.letter, names.add(o.long_name), static_cast<uint8_t>(o.long_arg), o.long_help, o.help,
+        o.run};
   }
   return table;
 }();

@@ -47,8 +47,9 @@ void print_ModeHelpString() {
 constexpr const char kUsage[] =
     "Usage: quorvel led -<option> <param1> <param2>\n"
     "Trigger Type\t: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5\n"
-    "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n\t\tLTELED = 4; "
-    "INTERNETLED = 5; WIFI2GLED = 6; WIFI5GLED = 7, DECTLED = 8\n\t\tWPSLED = 9\n"
+    "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
+    "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6; WIFI5GLED = 7, DECTLED = 8\n"
+    "\t\tWPSLED = 9\n"
     "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7\n"
     "Mandatory Attributes:\n"
     "\tNETDEV: User must specify device/interface name using -D option and Mode using -M option.\n"
@@ -68,8 +69,8 @@ constexpr const char kUsage[] =
     "-B\tto specify Brightness for the led (0-255).\n"
     "-N\tto specify delay-on attribute\n"
     "-P\tto specify delay-off attribute\n"
-    "Ex: enable internet led with trigger type as timer : ./quorvel led -T 1 -L 5 -N 100 -P 100 -B "
-    "100";
+    "Ex: enable internet led with trigger type as timer : ./quorvel led -T 1 -L 5 -N 100 -P 100 "
+    "-B 100";
 
 void print_LEDUsageString() { puts(kUsage); }
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "common/optparse.h"
+#include "common/out.h"
 #include "common/text.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -40,9 +41,9 @@ constexpr qv::LongOption kLongOptions[] = {
 };
 
 void processor_cli_print_usage() {
-  puts("Usage: quorvel cpu --<option> <param1> <param2>");
-  puts(kStars);
-  puts(
+  qv::out::line("Usage: quorvel cpu --<option> <param1> <param2>");
+  qv::out::line(kStars);
+  qv::out::line(
       "\tUsage:\n"
       "\t\t-I 1 \tInitialize the processor stat module\n"
       "\t\t-G\t\tShows processor counter values for below Event Names:\n"
@@ -55,7 +56,7 @@ void processor_cli_print_usage() {
       "\t\t quorvel cpu -G <processor number> <Event Name>\n"
       "\t Example :\n"
       "\t\t quorvel cpu -G 1 CPUCycles ");
-  puts(kStars);
+  qv::out::line(kStars);
 }
 
 // The processor count of /proc/cpuinfo; 0 when it cannot be opened.
@@ -63,7 +64,7 @@ int32_t count_processors() {
   FILE *file = fopen(kCpuInfo, "r");
   if (file == nullptr) {
     const char *reason = strerror(errno);
-    printf("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
+    qv::out::format("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
     return 0;
   }
   int32_t count = qv::cpu::count_processors(file);
@@ -87,7 +88,7 @@ qv::End query(int argc, char **argv) {
   if (argc > 3) {
     stat.processorNumber = qv::atoi32(argv[3]);
     if (count_processors() < stat.processorNumber) {
-      puts("Please select valid Processor number");
+      qv::out::line("Please select valid Processor number");
       return qv::End::with(0);
     }
     if (argc > 4) event = argv[4];
@@ -98,15 +99,15 @@ qv::End query(int argc, char **argv) {
 
   int32_t result = fapi_processorstat_get(&stat);
   if (result != 0) {
-    printf("fapi get failed for processor stats!");
+    qv::out::format("fapi get failed for processor stats!");
     return qv::End::with(result);
   }
-  printf("Intructions: %llu \n", static_cast<unsigned long long>(stat.instructions));
-  printf("DCacheMissStallCycles: %llu \n",
-         static_cast<unsigned long long>(stat.dcacheMissStallCycles));
-  printf("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
-  printf("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
-  printf("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
+  qv::out::format("Intructions: %llu \n", static_cast<unsigned long long>(stat.instructions));
+  qv::out::format("DCacheMissStallCycles: %llu \n",
+                  static_cast<unsigned long long>(stat.dcacheMissStallCycles));
+  qv::out::format("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
+  qv::out::format("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
+  qv::out::format("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
   return qv::End::with(0);
 }
 
@@ -122,7 +123,7 @@ int32_t qv::cpu::count_processors(FILE *cpuinfo) {
 
 qv::End sys_Processor_Main(int argc, char **argv) {
   if (argc == 2) {
-    puts("Incomplete Command");
+    qv::out::line("Incomplete Command");
     processor_cli_print_usage();
     return qv::End::with(0);
   }
@@ -135,15 +136,15 @@ qv::End sys_Processor_Main(int argc, char **argv) {
     case 'I':
     case 'i': {
       int32_t result = fapi_processorstat_init();
-      puts(result == 0 ? "Sucessfully load modules for processor stats!!"
-                       : "Failed to load modules for processor stats!!");
+      qv::out::line(result == 0 ? "Sucessfully load modules for processor stats!!"
+                                : "Failed to load modules for processor stats!!");
       return qv::End::with(result);
     }
     case 'U':
     case 'u': {
       int32_t result = fapi_processorstat_uninit();
-      puts(result == 0 ? "Sucessfully unload modules for processor stats!!"
-                       : "Failed to unload modules for processor stats!!");
+      qv::out::line(result == 0 ? "Sucessfully unload modules for processor stats!!"
+                                : "Failed to unload modules for processor stats!!");
       return qv::End::with(result);
     }
     case 'G':

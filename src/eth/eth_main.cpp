@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "common/text_block.h"
 #include "eth/eth.h"
@@ -154,16 +155,18 @@ End run_short(Run &r) {
         o->help();
         return End::exit0();
       }
-      puts("Invalid option entered!!");
+      out::line("Invalid option entered!!");
     }
     const Option *o = by_letter(c);
     if (o == nullptr) {
-      puts("Invalid option passed!");
-      puts("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
+      out::line("Invalid option passed!");
+      out::line("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
     End end = o->run(r);
     if (end.kind != End::Next) return end;
+    // A reader that has gone away gets no further platform calls.
+    if (!out::flush()) return End::with(r.status);
   }
 }
 
@@ -212,11 +215,11 @@ constexpr const char kSummary[] =
     "\t--set_duplex | -O : set Duplex Mode\t\n"
     "\t--get_portid | -B : get switch Port Id\t \n"
     "\t--port_mirror | -M : Configure Port Mirror:\t \n"
-    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // puts() ends the last line
+    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // line() ends the last line
 
 }  // namespace
 
-void help_usage() { puts(kSummary); }
+void help_usage() { out::line(kSummary); }
 
 // For the manual page and completion checks (main/option_list.h).
 void list_options(const char *subcommand, OptionSink sink, void *context) {

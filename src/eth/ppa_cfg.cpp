@@ -15,6 +15,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "common/out.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -85,7 +86,7 @@ int32_t load_line(char *line) {
   for (const Keyword &k : kKeywords)
     if (strcmp(keyword, k.word) == 0) kw = &k;
   if (!kw) {
-    printf("Invalid config option:%s\n", keyword);
+    out::format("Invalid config option:%s\n", keyword);
     return 0;
   }
 
@@ -105,7 +106,7 @@ int32_t load_line(char *line) {
 
   // Names that do not fit their field are not attached.
   if (strlen(name) > kMaxIfName || (second && strlen(second) > kMaxIfName)) {
-    printf(kw->failed, name);
+    out::format(kw->failed, name);
     return -1;
   }
   PPAInterface intf{};
@@ -114,28 +115,35 @@ int32_t load_line(char *line) {
   intf.hook = kw->hook;
   // Only -1 counts as a failure; any other result is success.
   if (fapi_sys_if_attach(&intf) == -1) {
-    printf(kw->failed, name);
+    out::format(kw->failed, name);
     return -1;
   }
   return 0;
 }
 
+// Only a name that leads to nothing is a missing file. One that cannot be
+// reached (a directory on its way closed to the caller, a loop of links, a
+// name too long) goes on to the reader, which reports that it cannot open it.
+bool no_such_file(const char *path) {
+  return access(path, F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 End ppa_cfg_long(Run &r, int32_t start) {
   if (start != 0) {
-    puts("PPA init failed..");
+    out::line("PPA init failed..");
     return End::with(start);
   }
   const char *path = r.word(3);
   if (!path) {  // --ppa_cfg=<file>: the name is not a word of its own
-    puts("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
+    out::line("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
     return End::exit0();
   }
-  if (access(path, F_OK) != 0) {
-    puts("Usage: quorvel eth --ppa_cfg <cfg_file>");
+  if (no_such_file(path)) {
+    out::line("Usage: quorvel eth --ppa_cfg <cfg_file>");
     return End::with(start);
   }
   int32_t result = ppa_load_cfg_file(path);
-  if (result != 0) puts("PPA add interface failed");
+  if (result != 0) out::line("PPA add interface failed");
   return End::with(result);
 }
 
@@ -146,20 +154,23 @@ End cmd_ppa_cfg(Run &r) {
   int32_t start = fapi_sys_ppa_init(&r.init);
   if (r.is_long()) return ppa_cfg_long(r, start);
 
-  r.status = start;
+  r.store(start);
   if (start == -1) {
-    puts("PPA init failed");
+    out::line("PPA init failed");
     return End::with(-1);
   }
   // -F <file>: the option's argument word (the option word itself when the
   // name is glued to the letter, which then names no file).
   const char *path = r.word(r.arg_index());
-  if (!path || access(path, F_OK) != 0) {
-    puts("Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
+  if (!path || no_such_file(path)) {
+    out::line(
+        "Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
     return End::next();
   }
-  r.status = ppa_load_cfg_file(path);
-  if (r.status != 0) puts("PPA interface add failed");
+  // A start that failed (other than -1) stays the status when every line loads.
+  int32_t loaded = ppa_load_cfg_file(path);
+  r.store(loaded);
+  if (loaded != 0) out::line("PPA interface add failed");
   return End::next();
 }
 
@@ -170,7 +181,7 @@ End cmd_ppa_cfg(Run &r) {
 int32_t ppa_load_cfg_file(const char *path) {
   FILE *f = fopen(path, "r");
   if (!f) {
-    printf(" Could not open file:%s\n", path);
+    out::format(" Could not open file:%s\n", path);
     return -1;
   }
   LineBuffer line;
@@ -183,7 +194,7 @@ int32_t ppa_load_cfg_file(const char *path) {
     }
     // Longer than any entry: skipped like a comment, or a failed line.
     if (line[0] != '#') {
-      printf("Config line too long:%.64s...\n", line);
+      out::format("Config line too long:%.64s...\n", line);
       result = -1;
     }
     while (!ended && read_piece(f, line, &ended)) {
@@ -191,7 +202,7 @@ int32_t ppa_load_cfg_file(const char *path) {
     if (!ended) break;
   }
   if (ferror(f)) {
-    printf(" Could not read file:%s: %s\n", path, strerror(errno));
+    out::format(" Could not read file:%s: %s\n", path, strerror(errno));
     result = -1;
   }
   fclose(f);
@@ -201,7 +212,7 @@ int32_t ppa_load_cfg_file(const char *path) {
 void help_ppa_add_cfg_file() {
   print_option_screen("-F:Configure PPA with file as input:", "Usage:\n", false);
   // The last two lines are not filled to the screen's width.
-  puts(
+  out::line(
       "\t\tquorvel eth -F <cfg_file>          \n"
       "\t\tquorvel eth --ppa_cfg <cfg_file>          ");
 }

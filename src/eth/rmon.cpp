@@ -3,6 +3,7 @@
 #include <inttypes.h>
 #include <stdio.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "eth/eth.h"
 
@@ -16,21 +17,21 @@ constexpr int32_t kLastPort = 15;
 // Prints each counter once, in record order; the reserved areas belong to
 // the platform and are never shown. The three totals are 64-bit.
 void print_counters(const RmonCounters &c) {
-  printf("DropEvents=%u\n", c.dropEvents);
-  printf("Recieved Bytes=%" PRIu64 "\n", c.rxBytes);
-  printf("Trasmitted Bytes=%" PRIu64 "\n", c.txBytes);
-  printf("Recieved Packets=%" PRIu64 "\n", c.rxPackets);
-  printf("BroadcastPackets=%u\n", c.broadcastPackets);
-  printf("MulticastPackets=%u\n", c.multicastPackets);
-  printf("CRCErroredPackets=%u\n", c.crcErroredPackets);
-  printf("UndersizePackets=%u\n", c.undersizePackets);
-  printf("OversizePackets=%u\n", c.oversizePackets);
-  printf("Packets64Bytes=%u\n", c.packets64Bytes);
-  printf("Packets65to127Bytes=%u\n", c.packets65to127Bytes);
-  printf("Packets128to255Bytes=%u\n", c.packets128to255Bytes);
-  printf("Packets256to511Bytes=%u\n", c.packets256to511Bytes);
-  printf("Packets512to1023Bytes=%u\n", c.packets512to1023Bytes);
-  printf("Packets1024to1518Bytes=%u\n", c.packets1024to1518Bytes);
+  out::format("DropEvents=%u\n", c.dropEvents);
+  out::format("Recieved Bytes=%" PRIu64 "\n", c.rxBytes);
+  out::format("Trasmitted Bytes=%" PRIu64 "\n", c.txBytes);
+  out::format("Recieved Packets=%" PRIu64 "\n", c.rxPackets);
+  out::format("BroadcastPackets=%u\n", c.broadcastPackets);
+  out::format("MulticastPackets=%u\n", c.multicastPackets);
+  out::format("CRCErroredPackets=%u\n", c.crcErroredPackets);
+  out::format("UndersizePackets=%u\n", c.undersizePackets);
+  out::format("OversizePackets=%u\n", c.oversizePackets);
+  out::format("Packets64Bytes=%u\n", c.packets64Bytes);
+  out::format("Packets65to127Bytes=%u\n", c.packets65to127Bytes);
+  out::format("Packets128to255Bytes=%u\n", c.packets128to255Bytes);
+  out::format("Packets256to511Bytes=%u\n", c.packets256to511Bytes);
+  out::format("Packets512to1023Bytes=%u\n", c.packets512to1023Bytes);
+  out::format("Packets1024to1518Bytes=%u\n", c.packets1024to1518Bytes);
 }
 
 }  // namespace
@@ -45,31 +46,30 @@ End cmd_rmon_get(Run &r) {
                                           "Please pass the required parameters....!!!!"};
     if (!long_port(r, kLong, &port)) return End::exit0();
     if (port < kFirstPort) {
-      puts("Invalid PortId Entered");
+      out::line("Invalid PortId Entered");
       return End::exit0();
     }
   } else {
     port = atoi32(r.word(r.arg_index()));
     if (port < kFirstPort || port > kLastPort) {
-      puts("Invalid PortId Entered");
+      out::line("Invalid PortId Entered");
       return End::exit0();
     }
   }
-  puts("");
-  printf("Port Id=%d\n", port);
+  out::line("");
+  out::format("Port Id=%d\n", port);
   if (port > kLastPort) {  // long syntax only
-    puts("Invalid PortId Entered");
+    out::line("Invalid PortId Entered");
     return End::with(0);
   }
   RmonCounters counters;  // filled by the platform; nothing is written before
   int32_t status = fapi_rmon_get(port, &counters);
   if (status != 0)
-    puts("RMON stats command failed");
+    out::line("RMON stats command failed");
   else
     print_counters(counters);
   if (r.is_long()) return End::with(status);
-  // A failure becomes the handler status; a success leaves it as it was.
-  if (status != 0) r.status = status;
+  r.store(status);
   r.leave_parser_at(r.arg_index());
   return End::next();
 }

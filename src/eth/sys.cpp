@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "eth/eth.h"
 
@@ -44,7 +45,7 @@ FieldValues values(const SysCfg &c) {
 
 void print_cfg(const SysCfg &c) {
   FieldValues v = values(c);
-  for (int i = 0; i < 7; i++) printf(kFields[i].line, v.v[i]);
+  for (int i = 0; i < 7; i++) out::format(kFields[i].line, v.v[i]);
 }
 
 // Compares the written record with the one read back, field by field; a
@@ -56,9 +57,9 @@ bool print_verification(const SysCfg &written, const SysCfg &read) {
   bool same = true;
   for (int i = 0; i < 7; i++) {
     if (w.v[i] == r.v[i]) {
-      printf(kFields[i].line, r.v[i]);
+      out::format(kFields[i].line, r.v[i]);
     } else {
-      printf("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
+      out::format("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
       same = false;
     }
   }
@@ -71,10 +72,10 @@ bool print_verification(const SysCfg &written, const SysCfg &read) {
 // back different gives -1.
 int32_t write_and_verify(Run &r) {
   int32_t set = fapi_sys_set(&r.cfg_write);
-  if (set != 0) puts("FAPI sys set failed..");
+  if (set != 0) out::line("FAPI sys set failed..");
   int32_t get = fapi_sys_get(&r.cfg_read);
   if (get != 0) {
-    puts("FAPI sys get failed..");
+    out::line("FAPI sys get failed..");
     return get;
   }
   bool same = print_verification(r.cfg_write, r.cfg_read);
@@ -89,11 +90,11 @@ bool read_sys_set_words(Run &r) {
   for (int i = 3; i < r.argc; i++) {
     KeyValue kv = split_kv(r.argv[i]);
     if (kv.key == nullptr) {
-      puts("Please enter the required parameter");
+      out::line("Please enter the required parameter");
       return false;
     }
     if (kv.value == nullptr) {
-      puts("Please enter the WAN Mode");
+      out::line("Please enter the WAN Mode");
       return false;
     }
     if (iequals(kv.key, "priwan")) {
@@ -111,7 +112,7 @@ bool read_sys_set_words(Run &r) {
     } else if (iequals(kv.key, "wanphy")) {
       c.wanphy = wan_value(kv.value);
     } else {
-      puts("Please enter valid parameters");
+      out::line("Please enter valid parameters");
     }
   }
   return true;
@@ -129,15 +130,16 @@ int32_t set_wan_mode(const char *name) {
 End cmd_sys_init(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_init();
-    puts(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
+    out::line(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
     return End::with(s);
   }
   int32_t n = atoi32(r.opt.optarg);
   if (n == 1) {
-    r.status = fapi_sys_init();
-    puts(r.status != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
+    int32_t s = fapi_sys_init();
+    r.store(s);
+    out::line(s != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
   } else if (n == 0) {
-    puts("Nothing to be done..");
+    out::line("Nothing to be done..");
   }
   return End::next();
 }
@@ -145,16 +147,19 @@ End cmd_sys_init(Run &r) {
 End cmd_sys_uninit(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_uninit();
-    puts(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
+    out::line(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
     return End::with(s);
   }
   int32_t n = atoi32(r.opt.optarg);
   if (n == 1) {
-    puts(fapi_sys_ppa_uninit() != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
-    r.status = fapi_sys_uninit();
-    puts(r.status != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
+    out::line(fapi_sys_ppa_uninit() != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
+    // Only the modules' result counts: stopping acceleration fails
+    // harmlessly when it was not running.
+    int32_t s = fapi_sys_uninit();
+    r.store(s);
+    out::line(s != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
   } else if (n == 0) {
-    puts("Nothing to be done..");
+    out::line("Nothing to be done..");
   }
   return End::next();
 }
@@ -166,7 +171,7 @@ End cmd_sys_set(Run &r) {
     // nothing may be written.
     int32_t first = fapi_sys_get(&r.cfg_write);
     if (first != 0) {
-      puts("FAPI sys get failed");
+      out::line("FAPI sys get failed");
       return End::with(first);
     }
     if (!read_sys_set_words(r)) return End::exit0();
@@ -175,7 +180,7 @@ End cmd_sys_set(Run &r) {
   // Seven words by position, from the argument word on.
   int first = r.arg_index();
   if (r.word(first + 6) == nullptr) {
-    puts("Please pass the required parameters!");
+    out::line("Please pass the required parameters!");
     return End::exit0();
   }
   SysCfg &c = r.cfg_write;
@@ -187,22 +192,22 @@ End cmd_sys_set(Run &r) {
   c.wanlteEnabled = flag(atoi32(r.argv[first + 5]));
   c.wanphy = atoi32(r.argv[first + 6]);
   r.leave_parser_at(first + 6);
-  r.status = write_and_verify(r);
+  r.store(write_and_verify(r));
   return End::next();
 }
 
 End cmd_sys_get(Run &r) {
   int32_t s = fapi_sys_get(&r.cfg_read);
-  if (s != 0) puts("FAPI sys get failed..");
+  if (s != 0) out::line("FAPI sys get failed..");
   print_cfg(r.cfg_read);
   if (r.is_long()) return End::with(s);
-  r.status = s;
+  r.store(s);
   return End::next();
 }
 
 void help_sysinit() {
   // Not the common layout: no line is filled.
-  puts(
+  out::line(
       "\t-A:Load modules \t\n"
       "\t\tUsage:\n"
       "\t\tquorvel eth --sys_init\n"
@@ -214,7 +219,7 @@ void help_sysinit() {
 
 void help_sysuninit() {
   // The common layout from the last line on.
-  puts(
+  out::line(
       "\t-U:Unload modules\t\n"
       "\t\tUsage:\n"
       "\t\tquorvel eth --sys_uninit\n"
@@ -243,7 +248,7 @@ void help_sysset() {
 
 void help_sysget() {
   // The title line alone does not follow the common layout.
-  puts("\t-I:Read SysCfg Storage         \t\t                   \t ");
+  out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
   print_screen_lines(
       "Usage:\n"
       "quorvel eth --sys_get\n"

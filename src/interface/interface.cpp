@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "common/optparse.h"
+#include "common/out.h"
 #include "common/text.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -17,7 +18,7 @@ constexpr uint32_t kMaxState = 5;  // the help names 0..4; 5 passes unnamed
 constexpr const char *kOptionString = "I:S:";
 
 void print_Sys_InterfaceHelpString() {
-  puts(
+  qv::out::line(
       "Usage: quorvel interface -<option> <param1> <param2>\n"
       "-I - Interface Type\n"
       "-S - Interface State\n"
@@ -44,7 +45,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
       case 'I': {
         int32_t value = qv::atoi32(parser.optarg);
         if (static_cast<uint32_t>(value) > kMaxType) {
-          puts("Invalid Interface specified");
+          qv::out::line("Invalid Interface specified");
           print_Sys_InterfaceHelpString();
           return qv::End::with(-1);
         }
@@ -54,7 +55,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
       case 'S': {
         int32_t value = qv::atoi32(parser.optarg);
         if (static_cast<uint32_t>(value) > kMaxState) {
-          puts("Invalid State specified");
+          qv::out::line("Invalid State specified");
           print_Sys_InterfaceHelpString();
           return qv::End::with(-1);
         }
@@ -68,7 +69,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
   }
 
   if (argc == 2) {
-    puts("Incomplete Command");
+    qv::out::line("Incomplete Command");
     print_Sys_InterfaceHelpString();
     return qv::End::with(0);
   }

@@ -1,5 +1,7 @@
 #include <stdio.h>
+#include <string.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -26,10 +28,44 @@ constexpr Subcommand kSubcommands[] = {
 // low byte is zero (256, say) must not read as success.
 int exit_status(int status) { return (status != 0 && (status & 0xff) == 0) ? 1 : status; }
 
+// Output that could not be written is never a success: one line on
+// standard error, and status 1 unless the run failed on its own already.
+int checked(int status) {
+  if (qv::out::flush()) return status;
+  dprintf(2, "quorvel: write error: %s\n", strerror(qv::out::write_error()));
+  qv::out::reset();
+  return status != 0 ? status : 1;
+}
+
+int run_words(int argc, char **argv) {
+  if (argc < 2 || argv[1] == nullptr) {
+    print_MainHelpString();
+    return exit_status(-1);
+  }
+  // Three exact words of their own, before the search by leading part.
+  if (qv::equals(argv[1], "--version")) {
+    qv::out::line("quorvel " QUORVEL_VERSION);
+    return 0;
+  }
+  if (qv::equals(argv[1], "--help") || qv::equals(argv[1], "-h")) {
+    print_MainHelpString();
+    return 0;
+  }
+  for (const Subcommand &sub : kSubcommands) {
+    if (!qv::begins_with(sub.word, argv[1])) continue;
+    qv::End end = sub.handler(argc, argv);
+    if (end.kind == qv::End::Exit || end.status == 0) return 0;
+    qv::out::line(sub.failure);
+    return exit_status(end.status);
+  }
+  qv::out::line("Invalid option !! ");
+  return 0;
+}
+
 }  // namespace
 
 void print_MainHelpString() {
-  puts(
+  qv::out::line(
       "Configure system services attributes.\n"
       "Usage: quorvel [eth] [options]\n"
       "Usage: quorvel [led] [options]\n"
@@ -45,30 +81,7 @@ void print_MainHelpString() {
 
 namespace qv {
 
-int run(int argc, char **argv) {
-  if (argc < 2 || argv[1] == nullptr) {
-    print_MainHelpString();
-    return exit_status(-1);
-  }
-  // Three exact words of their own, before the search by leading part.
-  if (equals(argv[1], "--version")) {
-    puts("quorvel " QUORVEL_VERSION);
-    return 0;
-  }
-  if (equals(argv[1], "--help") || equals(argv[1], "-h")) {
-    print_MainHelpString();
-    return 0;
-  }
-  for (const Subcommand &sub : kSubcommands) {
-    if (!begins_with(sub.word, argv[1])) continue;
-    End end = sub.handler(argc, argv);
-    if (end.kind == End::Exit || end.status == 0) return 0;
-    puts(sub.failure);
-    return exit_status(end.status);
-  }
-  puts("Invalid option !! ");
-  return 0;
-}
+int run(int argc, char **argv) { return checked(run_words(argc, argv)); }
 
 void list_option_letters(const char *subcommand, const char *optstring, OptionSink sink,
                          void *context) {

@@ -20,7 +20,6 @@ constexpr char kMainHelp[] =
     "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
     "interfaces \n";
 
-
 constexpr char kInvalidOption[] = "Invalid option !! \n";
 
 // What each handler shows when it runs a command that succeeds, so that a

@@ -1,8 +1,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/json.h"
 #include "common/out.h"
 #include "common/text.h"
+#include "main/batch.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
 
@@ -24,6 +26,13 @@ constexpr Subcommand kSubcommands[] = {
     {"interface", sys_Interface_Main, "Invalid command "},
 };
 
+// What --help adds to the top-level screen.
+constexpr char kOwnOptionsHelp[] =
+    "Options before the subcommand, for scripts:\n"
+    "  -j, --json         print one JSON document: an array with an object per command\n"
+    "  -b, --batch FILE   run each line of FILE (- for standard input) as one command\n"
+    "  -f, --force        with --batch: go on after a failing line";
+
 // The parent sees only the low 8 bits of the exit status; a failure whose
 // low byte is zero (256, say) must not read as success.
 int exit_status(int status) { return (status != 0 && (status & 0xff) == 0) ? 1 : status; }
@@ -39,27 +48,82 @@ int checked(int status) {
 
 int run_words(int argc, char **argv) {
   if (argc < 2 || argv[1] == nullptr) {
+    qv::json::begin(nullptr, nullptr);
+    qv::usage();
     print_MainHelpString();
     return exit_status(-1);
   }
   // Three exact words of their own, before the search by leading part.
   if (qv::equals(argv[1], "--version")) {
+    qv::json::begin(nullptr, nullptr);
+    qv::json::str("version", QUORVEL_VERSION);
     qv::out::line("quorvel " QUORVEL_VERSION);
     return 0;
   }
   if (qv::equals(argv[1], "--help") || qv::equals(argv[1], "-h")) {
+    qv::json::begin(nullptr, nullptr);
+    qv::json::help();
     print_MainHelpString();
+    qv::out::line(kOwnOptionsHelp);
     return 0;
   }
   for (const Subcommand &sub : kSubcommands) {
     if (!qv::begins_with(sub.word, argv[1])) continue;
     qv::End end = sub.handler(argc, argv);
+    qv::json::end();
     if (end.kind == qv::End::Exit || end.status == 0) return 0;
     qv::out::line(sub.failure);
     return exit_status(end.status);
   }
+  qv::json::begin(nullptr, nullptr);
+  qv::usage();
   qv::out::line("Invalid option !! ");
   return 0;
+}
+
+// A command run for a program (JSON or batch mode): a usage or parameter
+// error fails with status 2.
+int run_for_program(int argc, char **argv) {
+  int status = run_words(argc, argv);
+  return qv::json::usage_seen() ? 2 : status;
+}
+
+// The tool's own options, before the subcommand word.
+struct Modes {
+  bool json = false;
+  bool force = false;
+  const char *batch = nullptr;
+};
+
+// Reads the own options from argv[1] on; returns the index of the first
+// other word, or -1 after a message on standard error.
+int read_modes(int argc, char **argv, Modes *m) {
+  int i = 1;
+  for (; i < argc; i++) {
+    const char *w = argv[i];
+    if (qv::equals(w, "-j") || qv::equals(w, "--json")) {
+      m->json = true;
+    } else if (qv::equals(w, "-f") || qv::equals(w, "--force")) {
+      m->force = true;
+    } else if (qv::equals(w, "-b") || qv::equals(w, "--batch")) {
+      if (++i == argc) {
+        dprintf(2, "quorvel: %s needs a file (- for standard input)\n", w);
+        return -1;
+      }
+      m->batch = argv[i];
+    } else {
+      break;
+    }
+  }
+  if (m->batch && i < argc) {
+    dprintf(2, "quorvel: a batch takes its commands from its file, not from more words\n");
+    return -1;
+  }
+  if (m->force && !m->batch) {
+    dprintf(2, "quorvel: -f (--force) goes with a batch (-b FILE)\n");
+    return -1;
+  }
+  return i;
 }
 
 }  // namespace
@@ -81,7 +145,25 @@ void print_MainHelpString() {
 
 namespace qv {
 
-int run(int argc, char **argv) { return checked(run_words(argc, argv)); }
+int run(int argc, char **argv) {
+  Modes m;
+  int first = argc > 1 && argv[1] && argv[1][0] == '-' ? read_modes(argc, argv, &m) : 1;
+  if (first < 0) return 2;
+  json::new_run();
+  if (m.json) json::start();
+  int status;
+  if (m.batch) {
+    status = run_batch(argv[0], m.batch, m.force, run_for_program);
+  } else if (first == 1 && !m.json) {
+    status = run_words(argc, argv);
+  } else {
+    // The words after the own options, with the program name before them.
+    argv[first - 1] = argv[0];
+    status = run_for_program(argc - first + 1, argv + first - 1);
+  }
+  if (m.json) json::finish();
+  return checked(status);
+}
 
 void list_option_letters(const char *subcommand, const char *optstring, OptionSink sink,
                          void *context) {

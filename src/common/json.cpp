@@ -9,96 +9,75 @@ namespace qv::json {
 
 namespace {
 
-bool active = false;
-bool usage_error = false;
-int line_number = 0;
-bool any_object = false;
-
-// The open command object, and whether each open bracket has a member yet.
-bool object_open = false;
-bool object_failed = false;
-bool object_help = false;
-size_t failure_from = 0;
 constexpr int kDepth = 4;
-bool has_member[kDepth];
-int depth = 0;
+
+// Everything of the document being written, in one place.
+struct State {
+  bool active;
+  bool usage_error;
+  bool any_object;
+  bool object_open;  // a command's object
+  bool object_failed;
+  bool object_help;
+  int8_t depth;  // brackets open inside the object
+  bool has_member[kDepth];
+  int line_number;
+  size_t failure_from;
+};
+State s;
 
 void member(const char *key) {
-  if (has_member[depth]) out::raw(",");
-  has_member[depth] = true;
+  if (s.has_member[s.depth]) out::raw(",");
+  s.has_member[s.depth] = true;
   if (key) out::rawf("\"%s\":", key);
 }
 
-// The length of the UTF-8 sequence at `s` (at most `left` bytes), 0 when
-// it is not one.
-unsigned utf8_length(const unsigned char *s, size_t left) {
-  unsigned char c = s[0];
+// The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
+// it is not one: no overlong form, no surrogate, nothing past U+10FFFF.
+unsigned utf8_length(const unsigned char *p, size_t left) {
+  unsigned c = p[0];
   unsigned n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
   if (c < 0xc2 || c > 0xf4 || n > left) return 0;
-  for (unsigned i = 1; i < n; i++)
-    if ((s[i] & 0xc0) != 0x80) return 0;
-  // No overlong forms, no surrogates, nothing past U+10FFFF.
-  if ((c == 0xe0 && s[1] < 0xa0) || (c == 0xed && s[1] > 0x9f) || (c == 0xf0 && s[1] < 0x90) ||
-      (c == 0xf4 && s[1] > 0x8f))
-    return 0;
+  // The second byte's range: narrower after E0, ED, F0 and F4.
+  unsigned lo = c == 0xe0 ? 0xa0 : c == 0xf0 ? 0x90 : 0x80;
+  unsigned hi = c == 0xed ? 0x9f : c == 0xf4 ? 0x8f : 0xbf;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (unsigned i = 2; i < n; i++)
+    if ((p[i] & 0xc0) != 0x80) return 0;
   return n;
 }
 
 // A JSON string of `n` bytes: quotes, backslashes and control characters
 // escaped, bytes that are no UTF-8 replaced by U+FFFD.
 void string(const char *text, size_t n) {
-  const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
-  char buf[80];
-  size_t used = 0;
-  buf[used++] = '"';
-  for (size_t i = 0; i < n;) {
-    if (used > sizeof buf - 8) {
-      buf[used] = '\0';
-      out::raw(buf);
-      used = 0;
-    }
-    unsigned char c = s[i];
-    if (c >= 0x80) {
-      unsigned len = utf8_length(s + i, n - i);
-      if (len == 0) {
-        memcpy(buf + used, "\\ufffd", 6);
-        used += 6;
-        i++;
-      } else {
-        memcpy(buf + used, s + i, len);
-        used += len;
-        i += len;
-      }
-      continue;
-    }
-    i++;
-    if (c == '"' || c == '\\') {
-      buf[used++] = '\\';
-      buf[used++] = static_cast<char>(c);
-    } else if (c == '\n') {
-      buf[used++] = '\\';
-      buf[used++] = 'n';
-    } else if (c == '\t') {
-      buf[used++] = '\\';
-      buf[used++] = 't';
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  const unsigned char *end = p + n;
+  out::raw("\"");
+  while (p < end) {
+    unsigned c = *p;
+    unsigned len = c < 0x80 ? 1 : utf8_length(p, end - p);
+    if (len == 0) {
+      out::raw("\\ufffd");
+      len = 1;
+    } else if (c == '"' || c == '\\') {
+      out::rawf("\\%c", c);
     } else if (c < 0x20 || c == 0x7f) {
-      used += static_cast<size_t>(snprintf(buf + used, 7, "\\u%04x", c));
+      out::rawf("\\u%04x", c);
     } else {
-      buf[used++] = static_cast<char>(c);
+      out::rawf("%.*s", static_cast<int>(len), reinterpret_cast<const char *>(p));
     }
+    p += len;
   }
-  buf[used++] = '"';
-  buf[used] = '\0';
-  out::raw(buf);
+  out::raw("\"");
 }
 
 }  // namespace
 
-bool on() { return active; }
+bool on() { return s.active; }
 
 void start() {
-  active = true;
-  any_object = false;
+  s.active = true;
+  s.any_object = false;
   out::keep(true);
   out::raw("[");
 }
@@ -106,78 +85,71 @@ void start() {
 void finish() {
   end();
   out::raw("]\n");
-  active = false;
+  s.active = false;
   out::keep(false);
 }
 
-void set_line(int n) { line_number = n; }
+void set_line(int n) { s.line_number = n; }
 
 void begin(const char *subcommand, const char *command) {
-  if (!active) return;
+  if (!s.active) return;
   end();
-  if (any_object) out::raw(",");
-  any_object = true;
-  out::raw("{");
-  object_open = true;
-  object_failed = object_help = false;
-  failure_from = 0;
-  depth = 0;
-  has_member[0] = false;
+  out::raw(s.any_object ? ",{" : "{");
+  s.any_object = s.object_open = true;
+  s.object_failed = s.object_help = false;
+  s.failure_from = 0;
+  s.depth = 0;
+  s.has_member[0] = false;
   out::forget();
-  if (line_number > 0) num("line", line_number);
+  if (s.line_number > 0) num("line", s.line_number);
   if (subcommand) str("subcommand", subcommand);
   if (command) str("command", command);
 }
 
 void end() {
-  if (!object_open) return;
-  depth = 0;
-  if (object_help)
-    text("help", 0);
-  else if (object_failed)
-    text("error", failure_from);
+  if (!s.object_open) return;
+  s.depth = 0;
+  if (s.object_help || s.object_failed) text(s.object_help ? "help" : "error", s.failure_from);
   out::raw("}");
-  object_open = false;
+  s.object_open = false;
   out::forget();
 }
 
-void num(const char *key, int64_t value) {
-  if (!object_open) return;
+void num(const char *key, int32_t value) {
+  if (!s.object_open) return;
   member(key);
-  out::rawf("%lld", static_cast<long long>(value));
+  out::rawf("%d", static_cast<int>(value));
 }
 
 void unum(const char *key, uint64_t value) {
-  if (!object_open) return;
+  if (!s.object_open) return;
   member(key);
   out::rawf("%llu", static_cast<unsigned long long>(value));
 }
 
 void str(const char *key, const char *value) {
-  if (!object_open) return;
+  if (!s.object_open) return;
   member(key);
   string(value, strlen(value));
 }
 
 void flag(const char *key, bool value) {
-  if (!object_open) return;
+  if (!s.object_open) return;
   member(key);
   out::raw(value ? "true" : "false");
 }
 
 void open(const char *key, char bracket) {
-  if (!object_open || depth + 1 >= kDepth) return;
+  if (!s.object_open || s.depth + 1 >= kDepth) return;
   member(key);
-  char text[2] = {bracket, '\0'};
-  out::raw(text);
-  has_member[++depth] = false;
+  out::rawf("%c", bracket);
+  s.has_member[++s.depth] = false;
 }
 
 void close(char bracket) {
-  if (!object_open || depth == 0) return;
-  char text[2] = {bracket == '{' ? '}' : ']', '\0'};
-  out::raw(text);
-  depth--;
+  if (!s.object_open || s.depth == 0) return;
+  out::rawf("%c", bracket == '{' ? '}' : ']');
+  s.depth--;
 }
 
 void result(int32_t status, bool ok) {
@@ -186,29 +158,34 @@ void result(int32_t status, bool ok) {
   mark();
 }
 
-void failed() { object_failed = true; }
-void mark() { failure_from = out::kept_size(); }
-void help() { object_help = true; }
+void result(int32_t status) { result(status, status == 0); }
 
-void text(const char *key, unsigned long from) {
-  if (!object_open) return;
-  const char *s = out::kept(from);
-  size_t n = out::kept_size() - (s - out::kept(0));
-  while (n > 0 && *s == '\n') s++, n--;
-  while (n > 0 && s[n - 1] == '\n') n--;
-  member(key);
-  string(s, n);
+void failed() { s.object_failed = true; }
+void mark() { s.failure_from = out::kept_size(); }
+void help() {
+  s.object_help = true;
+  s.failure_from = 0;
 }
 
-bool usage_seen() { return usage_error; }
-void new_run() { usage_error = false; }
+void text(const char *key, unsigned long from) {
+  if (!s.object_open) return;
+  const char *p = out::kept(from);
+  const char *end = out::kept(out::kept_size());
+  while (p < end && *p == '\n') p++;
+  while (end > p && end[-1] == '\n') end--;
+  member(key);
+  string(p, end - p);
+}
+
+bool usage_seen() { return s.usage_error; }
+void new_run() { s.usage_error = false; }
 
 }  // namespace qv::json
 
 namespace qv {
 
 End usage(End end) {
-  json::usage_error = true;
+  json::s.usage_error = true;
   json::failed();
   return end;
 }

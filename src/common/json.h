@@ -30,7 +30,7 @@ void set_line(int n);
 void begin(const char *subcommand, const char *command);
 void end();
 
-void num(const char *key, int64_t value);
+void num(const char *key, int32_t value);
 void unum(const char *key, uint64_t value);
 void str(const char *key, const char *value);
 void flag(const char *key, bool value);
@@ -42,6 +42,7 @@ void close(char bracket);
 // "result": the platform's status; the command failed unless `ok`. The
 // messages from here on are its failure text.
 void result(int32_t status, bool ok);
+void result(int32_t status);  // ok when 0
 // The command failed without a platform status of its own.
 void failed();
 // The messages from here on are the failure text.

@@ -104,7 +104,7 @@ qv::End query(int argc, char **argv) {
   qv::json::unum("event_mask", stat.eventMask);
 
   int32_t result = fapi_processorstat_get(&stat);
-  qv::json::result(result, result == 0);
+  qv::json::result(result);
   if (result != 0) {
     qv::out::format("fapi get failed for processor stats!");
     return qv::End::with(result);
@@ -161,7 +161,7 @@ qv::End sys_Processor_Main(int argc, char **argv) {
     case 'I':
     case 'i': {
       int32_t result = fapi_processorstat_init();
-      qv::json::result(result, result == 0);
+      qv::json::result(result);
       qv::out::line(result == 0 ? "Sucessfully load modules for processor stats!!"
                                 : "Failed to load modules for processor stats!!");
       return qv::End::with(result);
@@ -169,7 +169,7 @@ qv::End sys_Processor_Main(int argc, char **argv) {
     case 'U':
     case 'u': {
       int32_t result = fapi_processorstat_uninit();
-      qv::json::result(result, result == 0);
+      qv::json::result(result);
       qv::out::line(result == 0 ? "Sucessfully unload modules for processor stats!!"
                                 : "Failed to unload modules for processor stats!!");
       return qv::End::with(result);

@@ -25,7 +25,7 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
   json::flag("enable", enable);
   int32_t s = enable ? fapi_EnablePortMirror(capture, mirror_if)
                      : fapi_DisablePortMirror(capture, mirror_if);
-  json::result(s, s == 0);
+  json::result(s);
   if (s != 0)
     out::line("Port Mirror Config Failed");
   else if (enable)

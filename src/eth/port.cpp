@@ -356,7 +356,7 @@ End port_command(Run &r, PortCommand command) {
 
   int32_t value = 0;
   int32_t status = call(command, port, setting, &value);
-  json::result(status, status == 0);
+  json::result(status);
   if (query && status == 0) json::num(key, value);
   if (status != 0)
     say(row.failed[syntax], port);

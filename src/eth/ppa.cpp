@@ -63,7 +63,7 @@ End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const cha
     return usage();
   }
   int32_t result = cmd.attach ? fapi_sys_if_attach(&r.intf) : fapi_sys_if_detach(&r.intf);
-  json::result(result, result == 0);
+  json::result(result);
   out::format(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
   if (r.is_long()) return End::with(result);
   r.store(result);
@@ -111,7 +111,7 @@ End cmd_ppa_init(Run &r) {
   out::line("system defaults ");
   set_system_defaults(r.init);
   int32_t result = fapi_sys_ppa_init(&r.init);
-  json::result(result, result == 0);
+  json::result(result);
   if (r.is_long()) {
     out::line(result == 0 ? "PPA INIT SUCCESS.." : "PPA init failed..");
     return End::with(result);
@@ -124,7 +124,7 @@ End cmd_ppa_init(Run &r) {
 End cmd_ppa_uninit(Run &r) {
   if (r.is_long()) {
     int32_t result = fapi_sys_ppa_uninit();
-    json::result(result, result == 0);
+    json::result(result);
     out::line(result == 0 ? "PPA EXIT SUCCESS.." : "PPA EXIT failed..");
     return End::with(result);
   }
@@ -132,7 +132,7 @@ End cmd_ppa_uninit(Run &r) {
   json::num("arg", n);
   if (n == 1) {
     int32_t result = fapi_sys_ppa_uninit();
-    json::result(result, result == 0);
+    json::result(result);
     r.store(result);
     out::line(result == 0 ? "PPA EXIT SUCCESS" : "PPA EXIT failed");
   }
@@ -176,7 +176,7 @@ End cmd_ppa_enable(Run &r) {
   json::num("enable_lan", flags.enable_lan);
   json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
-  json::result(result, result == 0);
+  json::result(result);
   if (r.is_long()) {
     out::line(result == 0 ? "PPA Control commad executed successfully.."
                           : "PPA Control command failed");

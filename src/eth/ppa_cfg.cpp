@@ -168,7 +168,7 @@ End ppa_cfg_long(Run &r, int32_t start) {
 End cmd_ppa_cfg(Run &r) {
   set_system_defaults(r.init);
   int32_t start = fapi_sys_ppa_init(&r.init);
-  json::result(start, start == 0);
+  json::result(start);
   if (r.is_long()) return ppa_cfg_long(r, start);
 
   r.store(start);

@@ -123,7 +123,7 @@ End cmd_rmon_get(Run &r) {
   }
   RmonCounters counters;  // filled by the platform; nothing is written before
   int32_t status = fapi_rmon_get(port, &counters);
-  json::result(status, status == 0);
+  json::result(status);
   if (status != 0)
     out::line("RMON stats command failed");
   else

@@ -82,7 +82,7 @@ int32_t write_and_verify(Run &r) {
   json_cfg(r.cfg_write);
   json::close('{');
   int32_t set = fapi_sys_set(&r.cfg_write);
-  json::result(set, set == 0);
+  json::result(set);
   if (set != 0) out::line("FAPI sys set failed..");
   int32_t get = fapi_sys_get(&r.cfg_read);
   json::num("read_result", get);
@@ -146,7 +146,7 @@ int32_t set_wan_mode(const char *name) {
 End cmd_sys_init(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_init();
-    json::result(s, s == 0);
+    json::result(s);
     out::line(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
     return End::with(s);
   }
@@ -154,7 +154,7 @@ End cmd_sys_init(Run &r) {
   json::num("arg", n);
   if (n == 1) {
     int32_t s = fapi_sys_init();
-    json::result(s, s == 0);
+    json::result(s);
     r.store(s);
     out::line(s != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
   } else if (n == 0) {
@@ -166,7 +166,7 @@ End cmd_sys_init(Run &r) {
 End cmd_sys_uninit(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_uninit();
-    json::result(s, s == 0);
+    json::result(s);
     out::line(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
     return End::with(s);
   }
@@ -179,7 +179,7 @@ End cmd_sys_uninit(Run &r) {
     // Only the modules' result counts: stopping acceleration fails
     // harmlessly when it was not running.
     int32_t s = fapi_sys_uninit();
-    json::result(s, s == 0);
+    json::result(s);
     r.store(s);
     out::line(s != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
   } else if (n == 0) {
@@ -225,7 +225,7 @@ End cmd_sys_set(Run &r) {
 
 End cmd_sys_get(Run &r) {
   int32_t s = fapi_sys_get(&r.cfg_read);
-  json::result(s, s == 0);
+  json::result(s);
   if (s == 0) json_cfg(r.cfg_read);
   if (s != 0) out::line("FAPI sys get failed..");
   print_cfg(r.cfg_read);

@@ -78,7 +78,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
   qv::json::num("type", type);
   qv::json::num("state", state);
   int32_t result = FAPI_InterfaceSetState(type, state, 0);
-  qv::json::result(result, result == 0);
+  qv::json::result(result);
   return qv::End::with(result);
 }
 

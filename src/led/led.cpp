@@ -240,7 +240,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
   if (fill_record(opt, &attr) != 0) return qv::usage(qv::End::with(-1));
   json_record(opt, attr);
   int32_t result = FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr);
-  qv::json::result(result, result == 0);
+  qv::json::result(result);
   return qv::End::with(result);
 }
 

@@ -48,25 +48,32 @@ unsigned utf8_length(const unsigned char *p, size_t left) {
 }
 
 // A JSON string of `n` bytes: quotes, backslashes and control characters
-// escaped, bytes that are no UTF-8 replaced by U+FFFD.
+// escaped, bytes that are no UTF-8 replaced by U+FFFD. Runs of bytes that
+// need nothing are written in one piece.
 void string(const char *text, size_t n) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   const unsigned char *end = p + n;
   out::raw("\"");
-  while (p < end) {
-    unsigned c = *p;
-    unsigned len = c < 0x80 ? 1 : utf8_length(p, end - p);
-    if (len == 0) {
-      out::raw("\\ufffd");
-      len = 1;
-    } else if (c == '"' || c == '\\') {
-      out::rawf("\\%c", c);
-    } else if (c < 0x20 || c == 0x7f) {
-      out::rawf("\\u%04x", c);
-    } else {
-      out::rawf("%.*s", static_cast<int>(len), reinterpret_cast<const char *>(p));
+  for (;;) {
+    const unsigned char *run = p;
+    for (unsigned len; p < end; p += len) {
+      unsigned c = *p;
+      len = c >= 0x80 ? utf8_length(p, end - p) : c >= 0x20 && c != 0x7f && c != '"' && c != '\\';
+      if (len == 0) break;
     }
-    p += len;
+    if (p > run) out::rawf("%.*s", static_cast<int>(p - run), reinterpret_cast<const char *>(run));
+    if (p == end) break;
+    unsigned c = *p++;
+    if (c >= 0x80)
+      out::raw("\\ufffd");
+    else if (c == '\n')
+      out::raw("\\n");
+    else if (c == '\t')
+      out::raw("\\t");
+    else if (c == '"' || c == '\\')
+      out::rawf("\\%c", c);
+    else
+      out::rawf("\\u%04x", c);
   }
   out::raw("\"");
 }

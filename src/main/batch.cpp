@@ -15,24 +15,17 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A word of a line that belongs to the batch's own command line.
-bool own_option(const char *word) {
-  static constexpr char kOwn[][8] = {"-j", "--json", "-b", "--batch", "-f", "--force"};
-  for (const char *own : kOwn)
-    if (equals(word, own)) return true;
-  return false;
-}
-
-// A line that cannot run: its reason, and a failed line with status 2.
-int refuse(const char *path, int number, const char *reason) {
-  dprintf(2, "quorvel: %s:%d: %s\n", path, number, reason);
-  json::begin(nullptr, nullptr);
-  json::str("error", reason);
-  json::end();
-  return 2;
-}
-
 }  // namespace
+
+int own_option(const char *word) {
+  // Each option's short word, then its long word after the dashes.
+  static constexpr char kOwn[][6] = {"j", "json", "b", "batch", "f", "force"};
+  if (word[0] != '-') return 0;
+  const char *name = word + (word[1] == '-' ? 2 : 1);
+  for (unsigned i = 0; i < 6; i++)
+    if ((i % 2 == 1) == (name == word + 2) && equals(name, kOwn[i])) return kOwn[i & ~1u][0];
+  return 0;
+}
 
 int split_words(char *line, char **words, int max) {
   int count = 0;
@@ -40,7 +33,7 @@ int split_words(char *line, char **words, int max) {
   for (;;) {
     while (blank(*p)) p++;
     if (*p == '\0') return count;
-    if (count == max) return -2;
+    if (count == max) return -1;
     char *word = p;
     char *to = p;  // the word is written over itself: `to` never passes `p`
     char quote = 0;
@@ -81,17 +74,22 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
   for (int number = 1; read_piece(f, line, &ended); number++) {
     json::set_line(number);
     json::new_run();
-    int status;
-    int words;
+    // A line that cannot run says why, and fails with status 2.
+    const char *refused = nullptr;
+    int words = 0;
     if (!ended) {
       skip_rest(f, line);
-      status = refuse(path, number, "line too long");
+      refused = "line too long";
     } else if ((words = split_words(line, argv + 1, kMaxWords)) < 0) {
-      status = refuse(path, number, words == -1 ? "quote not closed" : "too many words");
+      refused = "quote not closed";
     } else if (words == 0 || argv[1][0] == '#') {
       continue;
     } else if (own_option(argv[1])) {
-      status = refuse(path, number, "options of the whole batch cannot start a line");
+      refused = "-j, -b and -f go before the batch, not in it";
+    }
+    int status = 2;
+    if (refused) {
+      dprintf(2, "quorvel: %s:%d: %s\n", path, number, refused);
     } else {
       argv[0] = program;
       argv[words + 1] = nullptr;

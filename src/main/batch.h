@@ -4,10 +4,15 @@
 
 namespace qv {
 
+// The tool's own options, which come before the subcommand word: 'j' for
+// -j and --json, 'b' for -b and --batch, 'f' for -f and --force, else 0.
+int own_option(const char *word);
+
 // The words of one line, split in place: blanks separate them, single and
 // double quotes group, a backslash takes the next character as it is
-// (except between single quotes). Returns the number of words (at most
-// `max`), -1 for a quote that is never closed, -2 for more than `max` words.
+// (except between single quotes). Returns the number of words, or -1 for a
+// quote that is never closed (or more than `max` words, which a line of at
+// most kMaxLine bytes never has with `max` half of that).
 int split_words(char *line, char **words, int max);
 
 // Runs every line of `path` ("-": standard input) through `run_line`,

@@ -88,44 +88,6 @@ int run_for_program(int argc, char **argv) {
   return qv::json::usage_seen() ? 2 : status;
 }
 
-// The tool's own options, before the subcommand word.
-struct Modes {
-  bool json = false;
-  bool force = false;
-  const char *batch = nullptr;
-};
-
-// Reads the own options from argv[1] on; returns the index of the first
-// other word, or -1 after a message on standard error.
-int read_modes(int argc, char **argv, Modes *m) {
-  int i = 1;
-  for (; i < argc; i++) {
-    const char *w = argv[i];
-    if (qv::equals(w, "-j") || qv::equals(w, "--json")) {
-      m->json = true;
-    } else if (qv::equals(w, "-f") || qv::equals(w, "--force")) {
-      m->force = true;
-    } else if (qv::equals(w, "-b") || qv::equals(w, "--batch")) {
-      if (++i == argc) {
-        dprintf(2, "quorvel: %s needs a file (- for standard input)\n", w);
-        return -1;
-      }
-      m->batch = argv[i];
-    } else {
-      break;
-    }
-  }
-  if (m->batch && i < argc) {
-    dprintf(2, "quorvel: a batch takes its commands from its file, not from more words\n");
-    return -1;
-  }
-  if (m->force && !m->batch) {
-    dprintf(2, "quorvel: -f (--force) goes with a batch (-b FILE)\n");
-    return -1;
-  }
-  return i;
-}
-
 }  // namespace
 
 void print_MainHelpString() {
@@ -146,22 +108,38 @@ void print_MainHelpString() {
 namespace qv {
 
 int run(int argc, char **argv) {
-  Modes m;
-  int first = argc > 1 && argv[1] && argv[1][0] == '-' ? read_modes(argc, argv, &m) : 1;
-  if (first < 0) return 2;
+  // The tool's own options, before the subcommand word.
+  bool json = false, force = false;
+  const char *batch = nullptr;
+  int first = 1;
+  for (int o; first < argc && (o = own_option(argv[first])) != 0; first++) {
+    if (o == 'j')
+      json = true;
+    else if (o == 'f')
+      force = true;
+    else if (++first < argc)
+      batch = argv[first];
+    else
+      force = true;  // no file: refused below
+  }
+  // A batch takes its commands from its file alone; -f goes with a batch.
+  if (batch ? first < argc : force) {
+    dprintf(2, "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n");
+    return 2;
+  }
   json::new_run();
-  if (m.json) json::start();
+  if (json) json::start();
   int status;
-  if (m.batch) {
-    status = run_batch(argv[0], m.batch, m.force, run_for_program);
-  } else if (first == 1 && !m.json) {
+  if (batch) {
+    status = run_batch(argv[0], batch, force, run_for_program);
+  } else if (!json) {
     status = run_words(argc, argv);
   } else {
     // The words after the own options, with the program name before them.
     argv[first - 1] = argv[0];
     status = run_for_program(argc - first + 1, argv + first - 1);
   }
-  if (m.json) json::finish();
+  if (json) json::finish();
   return checked(status);
 }
 

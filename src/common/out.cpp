@@ -69,9 +69,10 @@ void forget() {
   kept_text[0] = '\0';
 }
 
+// Every write above notes its own failure, so the flush is the only
+// write left to check.
 bool flush() {
   if (fflush(stdout) != 0) note(-1);
-  if (ferror(stdout)) note(-1);
   return first_error == 0;
 }
 

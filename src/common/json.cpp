@@ -9,27 +9,36 @@ namespace qv::json {
 
 namespace {
 
-constexpr int kDepth = 4;
+// The messages of one command. Help screens are the longest (under 2 KiB);
+// anything past the bound is dropped.
+constexpr size_t kKeptMax = 4096;
 
 // Everything of the document being written, in one place.
 struct State {
   bool active;
   bool usage_error;
-  bool any_object;
   bool object_open;  // a command's object
   bool object_failed;
   bool object_help;
-  int8_t depth;  // brackets open inside the object
-  bool has_member[kDepth];
+  // A value was written at the present level (the document's array, an
+  // object or a nested one), so the next one needs a comma. Nested levels
+  // are always closed before their parent, so one flag serves them all.
+  bool comma;
   int line_number;
   size_t failure_from;
+  size_t kept_len;
+  char kept[kKeptMax];
 };
 State s;
 
-void member(const char *key) {
-  if (s.has_member[s.depth]) out::raw(",");
-  s.has_member[s.depth] = true;
-  if (key) out::rawf("\"%s\":", key);
+// Starts a value: the comma before it and, unless it is an element of an
+// array, its key. False outside a command's object.
+bool member(const char *key) {
+  if (!s.object_open) return false;
+  if (s.comma) out::raw(",");
+  s.comma = true;
+  if (key) out::raw("\"%s\":", key);
+  return true;
 }
 
 // The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
@@ -51,6 +60,9 @@ unsigned utf8_length(const unsigned char *p, size_t left) {
 // escaped, bytes that are no UTF-8 replaced by U+FFFD. Runs of bytes that
 // need nothing are written in one piece.
 void string(const char *text, size_t n) {
+  // The escapes written with a letter: \" \\ \n \t.
+  static constexpr char kNamed[] = "\"\\\n\t";
+  static constexpr char kLetters[] = "\"\\nt";
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   const unsigned char *end = p + n;
   out::raw("\"");
@@ -61,19 +73,14 @@ void string(const char *text, size_t n) {
       len = c >= 0x80 ? utf8_length(p, end - p) : c >= 0x20 && c != 0x7f && c != '"' && c != '\\';
       if (len == 0) break;
     }
-    if (p > run) out::rawf("%.*s", static_cast<int>(p - run), reinterpret_cast<const char *>(run));
+    out::raw("%.*s", static_cast<int>(p - run), reinterpret_cast<const char *>(run));
     if (p == end) break;
     unsigned c = *p++;
-    if (c >= 0x80)
-      out::raw("\\ufffd");
-    else if (c == '\n')
-      out::raw("\\n");
-    else if (c == '\t')
-      out::raw("\\t");
-    else if (c == '"' || c == '\\')
-      out::rawf("\\%c", c);
+    const char *named = static_cast<const char *>(memchr(kNamed, c, 4));
+    if (named)
+      out::raw("\\%c", kLetters[named - kNamed]);
     else
-      out::rawf("\\u%04x", c);
+      out::raw("\\u%04x", c >= 0x80 ? 0xfffd : c);
   }
   out::raw("\"");
 }
@@ -82,10 +89,16 @@ void string(const char *text, size_t n) {
 
 bool on() { return s.active; }
 
+void keep(const char *fmt, va_list ap) {
+  size_t room = kKeptMax - s.kept_len;
+  int n = vsnprintf(s.kept + s.kept_len, room, fmt, ap);
+  if (n > 0) s.kept_len += static_cast<size_t>(n) < room ? n : room - 1;
+}
+
 void start() {
   s.active = true;
-  s.any_object = false;
-  out::keep(true);
+  s.comma = false;
+  s.kept_len = 0;
   out::raw("[");
 }
 
@@ -93,21 +106,17 @@ void finish() {
   end();
   out::raw("]\n");
   s.active = false;
-  out::keep(false);
 }
-
-void set_line(int n) { s.line_number = n; }
 
 void begin(const char *subcommand, const char *command) {
   if (!s.active) return;
   end();
-  out::raw(s.any_object ? ",{" : "{");
-  s.any_object = s.object_open = true;
+  out::raw(s.comma ? ",{" : "{");
+  s.comma = false;
+  s.object_open = true;
   s.object_failed = s.object_help = false;
   s.failure_from = 0;
-  s.depth = 0;
-  s.has_member[0] = false;
-  out::forget();
+  s.kept_len = 0;
   if (s.line_number > 0) num("line", s.line_number);
   if (subcommand) str("subcommand", subcommand);
   if (command) str("command", command);
@@ -115,48 +124,39 @@ void begin(const char *subcommand, const char *command) {
 
 void end() {
   if (!s.object_open) return;
-  s.depth = 0;
   if (s.object_help || s.object_failed) text(s.object_help ? "help" : "error", s.failure_from);
   out::raw("}");
+  s.comma = true;
   s.object_open = false;
-  out::forget();
+  s.kept_len = 0;
 }
 
 void num(const char *key, int32_t value) {
-  if (!s.object_open) return;
-  member(key);
-  out::rawf("%d", static_cast<int>(value));
+  if (member(key)) out::raw("%d", static_cast<int>(value));
 }
 
 void unum(const char *key, uint64_t value) {
-  if (!s.object_open) return;
-  member(key);
-  out::rawf("%llu", static_cast<unsigned long long>(value));
+  if (member(key)) out::raw("%llu", static_cast<unsigned long long>(value));
 }
 
 void str(const char *key, const char *value) {
-  if (!s.object_open) return;
-  member(key);
-  string(value, strlen(value));
+  if (member(key)) string(value, strlen(value));
 }
 
 void flag(const char *key, bool value) {
-  if (!s.object_open) return;
-  member(key);
-  out::raw(value ? "true" : "false");
+  if (member(key)) out::raw(value ? "true" : "false");
 }
 
 void open(const char *key, char bracket) {
-  if (!s.object_open || s.depth + 1 >= kDepth) return;
-  member(key);
-  out::rawf("%c", bracket);
-  s.has_member[++s.depth] = false;
+  if (!member(key)) return;
+  out::raw("%c", bracket);
+  s.comma = false;
 }
 
 void close(char bracket) {
-  if (!s.object_open || s.depth == 0) return;
-  out::rawf("%c", bracket == '{' ? '}' : ']');
-  s.depth--;
+  if (!s.object_open) return;
+  out::raw(bracket == '{' ? "}" : "]");
+  s.comma = true;
 }
 
 void result(int32_t status, bool ok) {
@@ -168,24 +168,27 @@ void result(int32_t status, bool ok) {
 void result(int32_t status) { result(status, status == 0); }
 
 void failed() { s.object_failed = true; }
-void mark() { s.failure_from = out::kept_size(); }
+void mark() { s.failure_from = s.kept_len; }
 void help() {
   s.object_help = true;
   s.failure_from = 0;
 }
 
+void forget() { s.kept_len = 0; }
+
 void text(const char *key, unsigned long from) {
-  if (!s.object_open) return;
-  const char *p = out::kept(from);
-  const char *end = out::kept(out::kept_size());
+  const char *p = s.kept + (from < s.kept_len ? from : s.kept_len);
+  const char *end = s.kept + s.kept_len;
   while (p < end && *p == '\n') p++;
   while (end > p && end[-1] == '\n') end--;
-  member(key);
-  string(p, end - p);
+  if (member(key)) string(p, end - p);
 }
 
 bool usage_seen() { return s.usage_error; }
-void new_run() { s.usage_error = false; }
+void new_run(int line) {
+  s.usage_error = false;
+  s.line_number = line;
+}
 
 }  // namespace qv::json
 

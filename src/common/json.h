@@ -3,13 +3,16 @@
 // whoever starts the command (the subcommand and the command's name) and
 // filled by the command itself with its parameters, the values the
 // platform reported and the platform's own status. The messages that the
-// plain mode prints are kept meanwhile (common/out.h): a failed command's
-// object carries them as its "error", a help screen's as its "help".
+// plain mode prints are kept meanwhile (common/out.h hands them to `keep`):
+// a failed command's object carries them as its "error", a help screen's
+// as its "help".
 //
 // In the plain mode every call here does nothing, so commands fill their
 // object without asking which mode runs.
 #pragma once
 
+#include <stdarg.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "common/end.h"
@@ -18,13 +21,13 @@ namespace qv::json {
 
 bool on();
 
-// The document: "[" and "]" with a line break. `start` also makes the
-// messages kept from now on.
+// A message of the command, kept instead of written (up to a bound).
+void keep(const char *fmt, va_list ap);
+
+// The document: "[" and "]" with a line break. Messages are kept from
+// `start` to `finish`.
 void start();
 void finish();
-
-// Objects opened from now on carry "line": n (a batch line; 0: none).
-void set_line(int n);
 
 // The object of one command; opening one closes the one before.
 void begin(const char *subcommand, const char *command);
@@ -49,13 +52,17 @@ void failed();
 void mark();
 // The object shows a help screen that was asked for.
 void help();
-// "key": the messages kept since `from` (common/out.h), without the line
-// breaks around them.
+// "key": the messages kept since `from` (a count of bytes kept), without
+// the line breaks around them.
 void text(const char *key, unsigned long from);
+// Forgets the messages kept so far.
+void forget();
 
-// Whether the run so far met a usage or parameter error; `new_run` forgets.
+// Whether the run so far met a usage or parameter error; `new_run` forgets,
+// and makes the objects opened from now on carry "line": `line` (a batch
+// line; 0: none).
 bool usage_seen();
-void new_run();
+void new_run(int line = 0);
 
 }  // namespace qv::json
 

@@ -213,7 +213,7 @@ int32_t ppa_load_cfg_file(const char *path) {
   for (int number = 1; read_piece(f, line, &ended); number++) {
     // JSON: each line's messages go into its own object, so no more than
     // one line's are ever kept.
-    out::forget();
+    json::forget();
     if (ended) {
       if (load_line(line, number) != 0) result = -1, failed++;
       continue;

@@ -1,8 +1,6 @@
 #include "main/batch.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
 
 #include "common/json.h"
 #include "common/lines.h"
@@ -18,12 +16,12 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
 int own_option(const char *word) {
-  // Each option's short word, then its long word after the dashes.
-  static constexpr char kOwn[][6] = {"j", "json", "b", "batch", "f", "force"};
+  // The long words; the short word of each is its first letter.
+  static constexpr char kOwn[][6] = {"json", "batch", "force"};
   if (word[0] != '-') return 0;
-  const char *name = word + (word[1] == '-' ? 2 : 1);
-  for (unsigned i = 0; i < 6; i++)
-    if ((i % 2 == 1) == (name == word + 2) && equals(name, kOwn[i])) return kOwn[i & ~1u][0];
+  for (const char *name : kOwn)
+    if (word[1] == '-' ? equals(word + 2, name) : word[1] == name[0] && word[2] == '\0')
+      return name[0];
   return 0;
 }
 
@@ -57,11 +55,12 @@ int split_words(char *line, char **words, int max) {
   }
 }
 
+// Messages name the file and, with "%m", the reason errno gives.
 int run_batch(char *program, const char *path, bool force, int (*run_line)(int, char **)) {
   bool from_stdin = equals(path, "-");
   FILE *f = from_stdin ? stdin : fopen(path, "r");
   if (!f) {
-    dprintf(2, "quorvel: %s: %s\n", path, strerror(errno));
+    dprintf(2, "quorvel: %s: %m\n", path);
     return 2;
   }
   // Every word is at least one byte and a blank: half a line's bytes, the
@@ -72,8 +71,7 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
   int first_failure = 0;
   bool ended = false;
   for (int number = 1; read_piece(f, line, &ended); number++) {
-    json::set_line(number);
-    json::new_run();
+    json::new_run(number);
     // A line that cannot run says why, and fails with status 2.
     const char *refused = nullptr;
     int words = 0;
@@ -103,9 +101,8 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     }
     if (!written || (status != 0 && !force)) break;
   }
-  json::set_line(0);
   if (ferror(f) && first_failure == 0) {
-    dprintf(2, "quorvel: %s: %s\n", path, strerror(errno));
+    dprintf(2, "quorvel: %s: %m\n", path);
     first_failure = 2;
   }
   if (!from_stdin) fclose(f);

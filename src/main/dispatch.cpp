@@ -1,5 +1,5 @@
+#include <errno.h>
 #include <stdio.h>
-#include <string.h>
 
 #include "common/json.h"
 #include "common/out.h"
@@ -37,38 +37,12 @@ constexpr char kOwnOptionsHelp[] =
 // low byte is zero (256, say) must not read as success.
 int exit_status(int status) { return (status != 0 && (status & 0xff) == 0) ? 1 : status; }
 
-// Output that could not be written is never a success: one line on
-// standard error, and status 1 unless the run failed on its own already.
-int checked(int status) {
-  if (qv::out::flush()) return status;
-  dprintf(2, "quorvel: write error: %s\n", strerror(qv::out::write_error()));
-  qv::out::reset();
-  return status != 0 ? status : 1;
-}
-
 int run_words(int argc, char **argv) {
-  if (argc < 2 || argv[1] == nullptr) {
-    qv::json::begin(nullptr, nullptr);
-    qv::usage();
-    print_MainHelpString();
-    return exit_status(-1);
-  }
-  // Three exact words of their own, before the search by leading part.
-  if (qv::equals(argv[1], "--version")) {
-    qv::json::begin(nullptr, nullptr);
-    qv::json::str("version", QUORVEL_VERSION);
-    qv::out::line("quorvel " QUORVEL_VERSION);
-    return 0;
-  }
-  if (qv::equals(argv[1], "--help") || qv::equals(argv[1], "-h")) {
-    qv::json::begin(nullptr, nullptr);
-    qv::json::help();
-    print_MainHelpString();
-    qv::out::line(kOwnOptionsHelp);
-    return 0;
-  }
+  const char *word = argc < 2 ? nullptr : argv[1];
+  // No subcommand word begins with "-", so the three exact words of their
+  // own (--version, --help, -h) never select one.
   for (const Subcommand &sub : kSubcommands) {
-    if (!qv::begins_with(sub.word, argv[1])) continue;
+    if (!word || !qv::begins_with(sub.word, word)) continue;
     qv::End end = sub.handler(argc, argv);
     qv::json::end();
     if (end.kind == qv::End::Exit || end.status == 0) return 0;
@@ -76,7 +50,22 @@ int run_words(int argc, char **argv) {
     return exit_status(end.status);
   }
   qv::json::begin(nullptr, nullptr);
+  if (word && qv::equals(word, "--version")) {
+    qv::json::str("version", QUORVEL_VERSION);
+    qv::out::line("quorvel " QUORVEL_VERSION);
+    return 0;
+  }
+  if (word && (qv::equals(word, "--help") || qv::equals(word, "-h"))) {
+    qv::json::help();
+    print_MainHelpString();
+    qv::out::line(kOwnOptionsHelp);
+    return 0;
+  }
   qv::usage();
+  if (!word) {
+    print_MainHelpString();
+    return exit_status(-1);
+  }
   qv::out::line("Invalid option !! ");
   return 0;
 }
@@ -132,15 +121,20 @@ int run(int argc, char **argv) {
   int status;
   if (batch) {
     status = run_batch(argv[0], batch, force, run_for_program);
-  } else if (!json) {
-    status = run_words(argc, argv);
   } else {
     // The words after the own options, with the program name before them.
     argv[first - 1] = argv[0];
-    status = run_for_program(argc - first + 1, argv + first - 1);
+    status = (json ? run_for_program : run_words)(argc - first + 1, argv + first - 1);
   }
   if (json) json::finish();
-  return checked(status);
+  // Output that could not be written is never a success: one line on
+  // standard error ("%m": the reason), and status 1 unless the run failed
+  // on its own already.
+  if (out::flush()) return status;
+  errno = out::write_error();
+  dprintf(2, "quorvel: write error: %m\n");
+  out::reset();
+  return status != 0 ? status : 1;
 }
 
 void list_option_letters(const char *subcommand, const char *optstring, OptionSink sink,

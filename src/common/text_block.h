@@ -38,4 +38,38 @@ struct TextBlock {
   constexpr const char *at(Offset offset) const { return offset != 0 ? text + offset : nullptr; }
 };
 
+// A table of texts, `Columns` a row (null for none), as offsets into one
+// block.
+template <unsigned Size, unsigned Rows, unsigned Columns>
+struct TextTable {
+  TextBlock<Size> block;
+  uint16_t rows[Rows][Columns] = {};
+
+  constexpr const char *at(unsigned row, unsigned column) const {
+    return block.at(rows[row][column]);
+  }
+};
+
+template <unsigned Size, unsigned Rows, unsigned Columns>
+constexpr TextTable<Size, Rows, Columns> pack_texts(const char *const (&texts)[Rows][Columns]) {
+  TextTable<Size, Rows, Columns> table{};
+  for (unsigned r = 0; r < Rows; r++)
+    for (unsigned c = 0; c < Columns; c++) table.rows[r][c] = table.block.add(texts[r][c]);
+  return table;
+}
+
+// Room for every text of `texts` kept apart.
+template <unsigned Rows, unsigned Columns>
+constexpr unsigned room_for(const char *const (&texts)[Rows][Columns]) {
+  unsigned size = 1;
+  for (unsigned r = 0; r < Rows; r++)
+    for (unsigned c = 0; c < Columns; c++)
+      for (const char *p = texts[r][c]; p && *p != '\0'; p++) size++;
+  return size + Rows * Columns;
+}
+
+// The table of `Texts` in a block of just the size it needs.
+template <const auto &Texts>
+constexpr auto kTextTable = pack_texts<pack_texts<room_for(Texts)>(Texts).block.used>(Texts);
+
 }  // namespace qv

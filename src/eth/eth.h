@@ -58,64 +58,46 @@ struct Run {
   }
 };
 
-using Command = End (*)(Run &);
+// A command of the option table, and a help screen's printer. Some serve
+// several options, which the table tells apart by `which` (the order is the
+// file's own); the others take no notice of it.
+using Command = End (*)(Run &, unsigned which);
+using Help = void (*)(unsigned which);
 
 // The switch words "ENABLE" and "DISABLE", in any case, stand for 1 and 0;
 // false for any other word.
 bool switch_word(const char *word, int32_t *value);
 
 // System services: sys.cpp
-End cmd_sys_init(Run &);
-End cmd_sys_uninit(Run &);
-End cmd_sys_set(Run &);
-End cmd_sys_get(Run &);
+End cmd_sys_init(Run &, unsigned);
+End cmd_sys_uninit(Run &, unsigned);
+End cmd_sys_set(Run &, unsigned);
+End cmd_sys_get(Run &, unsigned);
 int32_t set_wan_mode(const char *name);
-void help_sysinit();
-void help_sysuninit();
-void help_sysset();
-void help_sysget();
+void help_sys(unsigned which);  // 0 -A, 1 -U, 2 -D, 3 -I
 
 // Packet acceleration: ppa.cpp
-End cmd_ppa_add(Run &);
-End cmd_ppa_del(Run &);
-End cmd_ppa_init(Run &);
-End cmd_ppa_uninit(Run &);
-End cmd_ppa_enable(Run &);
+End cmd_ppa_intf(Run &, unsigned which);  // 0 adds (-R), 1 removes (-G)
+End cmd_ppa_init(Run &, unsigned);
+End cmd_ppa_uninit(Run &, unsigned);
+End cmd_ppa_enable(Run &, unsigned);
 int32_t IsIntfDefined(const char *name);
 // The search of IsIntfDefined in an open /proc/net/dev (also what the tests
 // and fuzzers run on other text): 0 when the name is listed, else -1.
 int32_t find_intf(FILE *netdev, const char *name);
 void set_system_defaults(PPAInitConfig &init);  // start-up values, also of -F
-void help_intfadd();
-void help_intfrem();
-void help_ppainit();
-void help_ppauninit();
-void help_setlanwan();
+void help_ppa(unsigned which);  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
 
 // Acceleration configuration file: ppa_cfg.cpp
-End cmd_ppa_cfg(Run &);
+End cmd_ppa_cfg(Run &, unsigned);
 int32_t ppa_load_cfg_file(const char *path);
-void help_ppa_add_cfg_file();
+void help_ppa_add_cfg_file(unsigned);
 
-// Switch ports: port.cpp
-End cmd_get_linkstatus(Run &);
-End cmd_set_linkstatus(Run &);
-End cmd_get_portstatus(Run &);
-End cmd_set_portstatus(Run &);
-End cmd_get_rate(Run &);
-End cmd_set_rate(Run &);
-End cmd_get_duplex(Run &);
-End cmd_set_duplex(Run &);
-End cmd_get_portid(Run &);
-void help_getlinkstatus();
-void help_setlinkstatus();
-void help_getstatus();
-void help_setstatus();
-void help_getbirate();
-void help_setbirate();
-void help_getduplex();
-void help_setduplex();
-void help_getportid();
+// Switch ports: port.cpp. The settings and queries of one port in this
+// order: -E -H -X -L -Y -N -Z -O, and get_portid (-B) after them.
+End cmd_port(Run &, unsigned which);
+End cmd_get_portid(Run &, unsigned);
+void help_port(unsigned which);
 
 // Long syntax: what a command says about a faulty first parameter word
 // `portid=<port>` (argv[3]).
@@ -132,12 +114,12 @@ struct PortidMessages {
 bool long_port(const Run &r, const PortidMessages &m, int32_t *port);
 
 // Traffic counters: rmon.cpp
-End cmd_rmon_get(Run &);
-void help_rmonstats();
+End cmd_rmon_get(Run &, unsigned);
+void help_rmonstats(unsigned);
 
 // Port mirroring: mirror.cpp
-End cmd_port_mirror(Run &);
-void help_setportmirror();
+End cmd_port_mirror(Run &, unsigned);
+void help_setportmirror(unsigned);
 
 // Summary screen: eth_main.cpp
 void help_usage();

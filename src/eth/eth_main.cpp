@@ -23,33 +23,34 @@ struct OptionText {
   char letter;              // short option, and the value the long parser delivers
   const char *long_name;    // --long_name
   ArgRequirement long_arg;  // the short syntax requires an argument for every letter
-  void (*help)();           // the option's own help screen
   bool long_help;           // a lone long option word containing long_name shows `help`
+  Help help;                // the option's own help screen
   Command run;
+  uint8_t which;            // handed to `help` and `run`
 };
 
 constexpr OptionText kOptionTexts[] = {
-    {'A', "sys_init", no_argument, help_sysinit, false, cmd_sys_init},
-    {'U', "sys_uninit", no_argument, help_sysuninit, false, cmd_sys_uninit},
-    {'D', "sys_set", required_argument, help_sysset, true, cmd_sys_set},
-    {'I', "sys_get", no_argument, help_sysget, false, cmd_sys_get},
-    {'R', "ppa_add", required_argument, help_intfadd, true, cmd_ppa_add},
-    {'G', "ppa_del", required_argument, help_intfrem, true, cmd_ppa_del},
-    {'S', "ppa_init", no_argument, help_ppainit, false, cmd_ppa_init},
-    {'P', "ppa_uninit", no_argument, help_ppauninit, false, cmd_ppa_uninit},
-    {'T', "ppa_enable", required_argument, help_setlanwan, true, cmd_ppa_enable},
-    {'J', "rmon_get", required_argument, help_rmonstats, true, cmd_rmon_get},
-    {'L', "set_portstatus", required_argument, help_setstatus, true, cmd_set_portstatus},
-    {'N', "set_rate", required_argument, help_setbirate, true, cmd_set_rate},
-    {'O', "set_duplex", required_argument, help_setduplex, true, cmd_set_duplex},
-    {'X', "get_portstatus", required_argument, help_getstatus, true, cmd_get_portstatus},
-    {'Y', "get_rate", required_argument, help_getbirate, true, cmd_get_rate},
-    {'Z', "get_duplex", required_argument, help_getduplex, true, cmd_get_duplex},
-    {'B', "get_portid", required_argument, help_getportid, true, cmd_get_portid},
-    {'E', "get_linkstatus", required_argument, help_getlinkstatus, true, cmd_get_linkstatus},
-    {'H', "set_linkstatus", required_argument, help_setlinkstatus, true, cmd_set_linkstatus},
-    {'M', "port_mirror", required_argument, help_setportmirror, false, cmd_port_mirror},
-    {'F', "ppa_cfg", required_argument, help_ppa_add_cfg_file, false, cmd_ppa_cfg},
+    {'A', "sys_init", no_argument, false, help_sys, cmd_sys_init, 0},
+    {'U', "sys_uninit", no_argument, false, help_sys, cmd_sys_uninit, 1},
+    {'D', "sys_set", required_argument, true, help_sys, cmd_sys_set, 2},
+    {'I', "sys_get", no_argument, false, help_sys, cmd_sys_get, 3},
+    {'R', "ppa_add", required_argument, true, help_ppa, cmd_ppa_intf, 0},
+    {'G', "ppa_del", required_argument, true, help_ppa, cmd_ppa_intf, 1},
+    {'S', "ppa_init", no_argument, false, help_ppa, cmd_ppa_init, 2},
+    {'P', "ppa_uninit", no_argument, false, help_ppa, cmd_ppa_uninit, 3},
+    {'T', "ppa_enable", required_argument, true, help_ppa, cmd_ppa_enable, 4},
+    {'J', "rmon_get", required_argument, true, help_rmonstats, cmd_rmon_get, 0},
+    {'L', "set_portstatus", required_argument, true, help_port, cmd_port, 3},
+    {'N', "set_rate", required_argument, true, help_port, cmd_port, 5},
+    {'O', "set_duplex", required_argument, true, help_port, cmd_port, 7},
+    {'X', "get_portstatus", required_argument, true, help_port, cmd_port, 2},
+    {'Y', "get_rate", required_argument, true, help_port, cmd_port, 4},
+    {'Z', "get_duplex", required_argument, true, help_port, cmd_port, 6},
+    {'B', "get_portid", required_argument, true, help_port, cmd_get_portid, 8},
+    {'E', "get_linkstatus", required_argument, true, help_port, cmd_port, 0},
+    {'H', "set_linkstatus", required_argument, true, help_port, cmd_port, 1},
+    {'M', "port_mirror", required_argument, false, help_setportmirror, cmd_port_mirror, 0},
+    {'F', "ppa_cfg", required_argument, false, help_ppa_add_cfg_file, cmd_ppa_cfg, 0},
 };
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 
@@ -66,9 +67,10 @@ constexpr auto kLongNames = make_long_names<make_long_names<256>().used>();
 struct Option {
   char letter;
   uint8_t name;
-  uint8_t long_arg;  // an ArgRequirement
-  bool long_help;
-  void (*help)();
+  uint8_t long_arg : 2;  // an ArgRequirement
+  bool long_help : 1;
+  uint8_t which;
+  Help help;
   Command run;
 
   const char *long_name() const { return kLongNames.at(name); }
@@ -79,9 +81,9 @@ constexpr std::array<Option, kOptionCount> kOptions = [] {
   auto names = kLongNames;  // holds every name already: add() finds its offset
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
-    table[i] = {
-        o.letter, names.add(o.long_name), static_cast<uint8_t>(o.long_arg), o.long_help, o.help,
-        o.run};
+    table[i] = {o.letter, names.add(o.long_name), static_cast<uint8_t>(o.long_arg),
+                o.long_help,  o.which,
+                o.help,       o.run};
   }
   return table;
 }();
@@ -150,7 +152,7 @@ End show_help(const Option *o) {
   json::begin("eth", o ? o->long_name() : nullptr);
   json::help();
   if (o)
-    o->help();
+    o->help(o->which);
   else
     help_usage();
   return End::exit0();
@@ -174,7 +176,7 @@ End run_short(Run &r) {
       continue;
     }
     json::begin("eth", o->long_name());
-    End end = o->run(r);
+    End end = o->run(r, o->which);
     json::end();
     if (end.kind != End::Next) return end;
     // A reader that has gone away gets no further platform calls.
@@ -196,7 +198,7 @@ End run_long(Run &r) {
     return usage(End::with(0));
   }
   json::begin("eth", o->long_name());
-  End end = o->run(r);
+  End end = o->run(r, o->which);
   // Long-syntax commands return; one that asks to go on ends with the
   // handler status all the same.
   return end.kind == End::Next ? End::with(r.status) : end;

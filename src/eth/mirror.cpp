@@ -38,7 +38,7 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
 
 }  // namespace
 
-End cmd_port_mirror(Run &r) {
+End cmd_port_mirror(Run &r, unsigned) {
   out::line("Usage:");
   out::line("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
   if (r.is_long()) {
@@ -77,7 +77,7 @@ End cmd_port_mirror(Run &r) {
   return End::next();
 }
 
-void help_setportmirror() {
+void help_setportmirror(unsigned) {
   print_option_screen("-M:Configure Port Mirror:",
                       "Usage:\n"
                       "quorvel eth --port_mirror captureintf=<interface name>\n"

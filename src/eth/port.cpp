@@ -389,16 +389,9 @@ bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
   return true;
 }
 
-End cmd_get_linkstatus(Run &r) { return port_command(r, kGetLinkStatus); }
-End cmd_set_linkstatus(Run &r) { return port_command(r, kSetLinkStatus); }
-End cmd_get_portstatus(Run &r) { return port_command(r, kGetPortStatus); }
-End cmd_set_portstatus(Run &r) { return port_command(r, kSetPortStatus); }
-End cmd_get_rate(Run &r) { return port_command(r, kGetRate); }
-End cmd_set_rate(Run &r) { return port_command(r, kSetRate); }
-End cmd_get_duplex(Run &r) { return port_command(r, kGetDuplex); }
-End cmd_set_duplex(Run &r) { return port_command(r, kSetDuplex); }
+End cmd_port(Run &r, unsigned which) { return port_command(r, static_cast<PortCommand>(which)); }
 
-End cmd_get_portid(Run &r) {
+End cmd_get_portid(Run &r, unsigned) {
   const char *name;
   if (r.is_long()) {
     name = r.long_value(3);
@@ -424,125 +417,111 @@ End cmd_get_portid(Run &r) {
   return finish(r, status, r.arg_index());
 }
 
-void help_getlinkstatus() {
-  print_option_screen("-E:Get Link Status",
-                      "Usage:\n"
-                      "quorvel eth --get_linkstatus portid=<port number>\n"
-                      "Ex:\n"
-                      "quorvel eth --get_linkstatus portid=2\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -E <port number>\n"
-                      "Ex:\n"
-                      "quorvel eth -E 2\n");
-}
+namespace {
 
-void help_setlinkstatus() {
-  print_option_screen("-H:set Link Status",
-                      "Usage:\n"
-                      "quorvel eth --set_linkstatus portid=<port number>\n"
-                      "status=<Enable/Disable>\n"
-                      "Ex:\n"
-                      "To Enable- quorvel eth --set_linkstatus portid=2 status=Enable\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -H <port number> <Enable/Disable>\n"
-                      "Ex:\n"
-                      "To Enable - quorvel eth -H 2 Enable\n");
-}
+// The help screens in the order of `which`: the title and the body lines.
+constexpr const char *kScreenTexts[][2] = {
+    {"-E:Get Link Status",
+     "Usage:\n"
+     "quorvel eth --get_linkstatus portid=<port number>\n"
+     "Ex:\n"
+     "quorvel eth --get_linkstatus portid=2\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -E <port number>\n"
+     "Ex:\n"
+     "quorvel eth -E 2\n"},
+    {"-H:set Link Status",
+     "Usage:\n"
+     "quorvel eth --set_linkstatus portid=<port number>\n"
+     "status=<Enable/Disable>\n"
+     "Ex:\n"
+     "To Enable- quorvel eth --set_linkstatus portid=2 status=Enable\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -H <port number> <Enable/Disable>\n"
+     "Ex:\n"
+     "To Enable - quorvel eth -H 2 Enable\n"},
+    {"-X:Get Status",
+     "Usage:\n"
+     "quorvel eth --get_portstatus portid=<port number>\n"
+     "Ex:\n"
+     "quorvel eth --get_portstatus portid=2\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -X <port number>\n"
+     "Ex:\n"
+     "quorvel eth -X 2\n"},
+    {"-L:set Status",
+     "Usage:\n"
+     "quorvel eth --set_portstatus portid=<port number>\n"
+     "status=<ENABLE/DISABLE>\n"
+     "Ex:\n"
+     "To Enable- quorvel eth --set_portstatus portid=2 status=ENABLE\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -L <port number> <ENABLE/DISABLE>\n"
+     "Ex:\n"
+     "To Enable - quorvel eth -L 2 1\n"
+     "Ex:\n"
+     "To Disable - quorvel eth -L 2 0\n"},
+    {"-Y:get Bitrate",
+     "Usage:\n"
+     "quorvel eth --get_rate portid=<port number>\n"
+     "Ex:\n"
+     "quorvel eth --get_rate portid=2\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -Y <port number>\n"
+     "Ex:\n"
+     "quorvel eth -Y 2\n"},
+    {"-N:set Bitrate",
+     "Usage:\n"
+     "quorvel eth --set_rate portid=<port number> rate=<bit rate>\n"
+     "Ex:\n"
+     "To set Bitrate 10 - quorvel eth --set_rate portid=2 rate=10\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -N <port number> <bit rate>\n"
+     "Ex:\n"
+     "quorvel eth -N 2 10\n"},
+    {"-Z:get Duplex Mode",
+     "Usage:\n"
+     "quorvel eth --get_duplex portid=<port number>\n"
+     "Ex:\n"
+     "quorvel eth --get_duplex portid=2\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -Z <port number>\n"
+     "Ex:\n"
+     "quorvel eth -Z 2\n"},
+    {"-O:set Duplex Mode",
+     "Usage:\n"
+     "quorvel eth --set_duplex portid=<port number> mode=<Full/Half>\n"
+     "Ex:\n"
+     "quorvel eth --set_duplex portid=2 mode=Half\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -O <port number> <mode>\n"
+     "Ex:\n"
+     "quorvel eth -O 2 Half\n"},
+    {"-B:get switch Port Id by passing interface name",
+     "Usage:\n"
+     "quorvel eth --get_portid interface=<interface name>\n"
+     "Ex:\n"
+     "quorvel eth --get_portid intrface=eth0_1\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -B <interface name>\n"
+     "Ex:\n"
+     "quorvel eth -B eth0_1\n"},
+};
 
-void help_getstatus() {
-  print_option_screen("-X:Get Status",
-                      "Usage:\n"
-                      "quorvel eth --get_portstatus portid=<port number>\n"
-                      "Ex:\n"
-                      "quorvel eth --get_portstatus portid=2\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -X <port number>\n"
-                      "Ex:\n"
-                      "quorvel eth -X 2\n");
-}
+}  // namespace
 
-void help_setstatus() {
-  print_option_screen("-L:set Status",
-                      "Usage:\n"
-                      "quorvel eth --set_portstatus portid=<port number>\n"
-                      "status=<ENABLE/DISABLE>\n"
-                      "Ex:\n"
-                      "To Enable- quorvel eth --set_portstatus portid=2 status=ENABLE\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -L <port number> <ENABLE/DISABLE>\n"
-                      "Ex:\n"
-                      "To Enable - quorvel eth -L 2 1\n"
-                      "Ex:\n"
-                      "To Disable - quorvel eth -L 2 0\n");
-}
-
-void help_getbirate() {
-  print_option_screen("-Y:get Bitrate",
-                      "Usage:\n"
-                      "quorvel eth --get_rate portid=<port number>\n"
-                      "Ex:\n"
-                      "quorvel eth --get_rate portid=2\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -Y <port number>\n"
-                      "Ex:\n"
-                      "quorvel eth -Y 2\n");
-}
-
-void help_setbirate() {
-  print_option_screen("-N:set Bitrate",
-                      "Usage:\n"
-                      "quorvel eth --set_rate portid=<port number> rate=<bit rate>\n"
-                      "Ex:\n"
-                      "To set Bitrate 10 - quorvel eth --set_rate portid=2 rate=10\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -N <port number> <bit rate>\n"
-                      "Ex:\n"
-                      "quorvel eth -N 2 10\n");
-}
-
-void help_getduplex() {
-  print_option_screen("-Z:get Duplex Mode",
-                      "Usage:\n"
-                      "quorvel eth --get_duplex portid=<port number>\n"
-                      "Ex:\n"
-                      "quorvel eth --get_duplex portid=2\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -Z <port number>\n"
-                      "Ex:\n"
-                      "quorvel eth -Z 2\n");
-}
-
-void help_setduplex() {
-  print_option_screen("-O:set Duplex Mode",
-                      "Usage:\n"
-                      "quorvel eth --set_duplex portid=<port number> mode=<Full/Half>\n"
-                      "Ex:\n"
-                      "quorvel eth --set_duplex portid=2 mode=Half\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -O <port number> <mode>\n"
-                      "Ex:\n"
-                      "quorvel eth -O 2 Half\n");
-}
-
-void help_getportid() {
-  print_option_screen("-B:get switch Port Id by passing interface name",
-                      "Usage:\n"
-                      "quorvel eth --get_portid interface=<interface name>\n"
-                      "Ex:\n"
-                      "quorvel eth --get_portid intrface=eth0_1\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -B <interface name>\n"
-                      "Ex:\n"
-                      "quorvel eth -B eth0_1\n");
+void help_port(unsigned which) {
+  constexpr auto &screens = kTextTable<kScreenTexts>;
+  print_option_screen(screens.at(which, 0), screens.at(which, 1));
 }
 
 }  // namespace qv::eth

@@ -6,6 +6,7 @@
 
 #include "common/out.h"
 #include "common/text.h"
+#include "common/text_block.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -99,10 +100,9 @@ void set_system_defaults(PPAInitConfig &init) {
   for (int i = 1; i < 6; i++) init.param[i] = -1;
 }
 
-End cmd_ppa_add(Run &r) { return intf_command(r, kAdd); }
-End cmd_ppa_del(Run &r) { return intf_command(r, kDel); }
+End cmd_ppa_intf(Run &r, unsigned which) { return intf_command(r, which == 0 ? kAdd : kDel); }
 
-End cmd_ppa_init(Run &r) {
+End cmd_ppa_init(Run &r, unsigned) {
   if (!r.is_long()) {
     int32_t n = atoi32(r.opt.optarg);
     json::num("arg", n);
@@ -121,7 +121,7 @@ End cmd_ppa_init(Run &r) {
   return End::next();
 }
 
-End cmd_ppa_uninit(Run &r) {
+End cmd_ppa_uninit(Run &r, unsigned) {
   if (r.is_long()) {
     int32_t result = fapi_sys_ppa_uninit();
     json::result(result);
@@ -140,7 +140,7 @@ End cmd_ppa_uninit(Run &r) {
   return End::next();
 }
 
-End cmd_ppa_enable(Run &r) {
+End cmd_ppa_enable(Run &r, unsigned) {
   PPAEnableFlags flags{};
   if (r.is_long()) {
     const char *lan = r.long_value(3);
@@ -216,66 +216,64 @@ int32_t find_intf(FILE *netdev, const char *name) {
   return result;
 }
 
-void help_intfadd() {
-  print_option_screen("-R:Add Interface to PPA",
-                      "Usage:\n"
-                      "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>\n"
-                      "Ex:\n"
-                      "quorvel eth --ppa_add interface=eth0_1 hook=LAN\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -R <interface name> <(LAN)/(WAN)>\n"
-                      "Ex:\n"
-                      "quorvel eth -R eth0_1 lan\n");
-}
+namespace {
 
-void help_intfrem() {
-  print_option_screen("-G:remove intf from ppa",
-                      "Usage:\n"
-                      "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>\n"
-                      "Ex:\n"
-                      "quorvel eth --ppa_del interface=eth0_1 hook=LAN\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -G <interface name> <(LAN)/(WAN)>\n"
-                      "Ex:\n"
-                      "quorvel eth -G eth0_1 lan\n");
-}
+// The help screens in the order of `which`: the title and the body lines.
+constexpr const char *kScreenTexts[][2] = {
+    {"-R:Add Interface to PPA",
+     "Usage:\n"
+     "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>\n"
+     "Ex:\n"
+     "quorvel eth --ppa_add interface=eth0_1 hook=LAN\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -R <interface name> <(LAN)/(WAN)>\n"
+     "Ex:\n"
+     "quorvel eth -R eth0_1 lan\n"},
+    {"-G:remove intf from ppa",
+     "Usage:\n"
+     "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>\n"
+     "Ex:\n"
+     "quorvel eth --ppa_del interface=eth0_1 hook=LAN\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -G <interface name> <(LAN)/(WAN)>\n"
+     "Ex:\n"
+     "quorvel eth -G eth0_1 lan\n"},
+    {"-S:PPA Initialization",
+     "Usage:\n"
+     "quorvel eth --ppa_init\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -S 1\n"},
+    {"-P:PPA Uninitilization",
+     "Usage:\n"
+     "quorvel eth --ppa_uninit\n"
+     "Ex:\n"
+     "quorvel eth --ppa_uninit\n"
+     " Or\n"
+     "Usage:\n"
+     "quorvel eth -P 1\n"},
+    {"-T:enable lan or wan",
+     "Usage:\n"
+     "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=\n"
+     "<ENABLE/DISABLE>\n"
+     "Ex:\n"
+     "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE\n"
+     "Or\n"
+     "Usage:\n"
+     "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
+     "Ex: Enable LAN and WAN - quorvel eth -T 1 1\n"
+     "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0\n"
+     "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1\n"
+     "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0\n"},
+};
 
-void help_ppainit() {
-  print_option_screen("-S:PPA Initialization",
-                      "Usage:\n"
-                      "quorvel eth --ppa_init\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -S 1\n");
-}
+}  // namespace
 
-void help_ppauninit() {
-  print_option_screen("-P:PPA Uninitilization",
-                      "Usage:\n"
-                      "quorvel eth --ppa_uninit\n"
-                      "Ex:\n"
-                      "quorvel eth --ppa_uninit\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -P 1\n");
-}
-
-void help_setlanwan() {
-  print_option_screen("-T:enable lan or wan",
-                      "Usage:\n"
-                      "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=\n"
-                      "<ENABLE/DISABLE>\n"
-                      "Ex:\n"
-                      "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE\n"
-                      "Or\n"
-                      "Usage:\n"
-                      "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
-                      "Ex: Enable LAN and WAN - quorvel eth -T 1 1\n"
-                      "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0\n"
-                      "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1\n"
-                      "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0\n");
+void help_ppa(unsigned which) {
+  constexpr auto &screens = kTextTable<kScreenTexts>;
+  print_option_screen(screens.at(which, 0), screens.at(which, 1));
 }
 
 }  // namespace qv::eth

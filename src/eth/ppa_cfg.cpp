@@ -165,7 +165,7 @@ End ppa_cfg_long(Run &r, int32_t start) {
 
 }  // namespace
 
-End cmd_ppa_cfg(Run &r) {
+End cmd_ppa_cfg(Run &r, unsigned) {
   set_system_defaults(r.init);
   int32_t start = fapi_sys_ppa_init(&r.init);
   json::result(start);
@@ -236,7 +236,7 @@ int32_t ppa_load_cfg_file(const char *path) {
   return result;
 }
 
-void help_ppa_add_cfg_file() {
+void help_ppa_add_cfg_file(unsigned) {
   print_option_screen("-F:Configure PPA with file as input:", "Usage:\n", false);
   // The last two lines are not filled to the screen's width.
   out::line(

@@ -93,7 +93,7 @@ void print_counters(const RmonCounters &c) {
 
 }  // namespace
 
-End cmd_rmon_get(Run &r) {
+End cmd_rmon_get(Run &r, unsigned) {
   int32_t port;
   if (r.is_long()) {
     // The first word `portid=<port>`; the upper bound is tested only after
@@ -134,7 +134,7 @@ End cmd_rmon_get(Run &r) {
   return End::next();
 }
 
-void help_rmonstats() {
+void help_rmonstats(unsigned) {
   print_option_screen("-J:RMON Stats",
                       "Usage:\n"
                       "quorvel eth --rmon_get portid=<port number>\n"

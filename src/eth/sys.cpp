@@ -143,7 +143,7 @@ int32_t set_wan_mode(const char *name) {
   return -1;
 }
 
-End cmd_sys_init(Run &r) {
+End cmd_sys_init(Run &r, unsigned) {
   if (r.is_long()) {
     int32_t s = fapi_sys_init();
     json::result(s);
@@ -163,7 +163,7 @@ End cmd_sys_init(Run &r) {
   return End::next();
 }
 
-End cmd_sys_uninit(Run &r) {
+End cmd_sys_uninit(Run &r, unsigned) {
   if (r.is_long()) {
     int32_t s = fapi_sys_uninit();
     json::result(s);
@@ -188,7 +188,7 @@ End cmd_sys_uninit(Run &r) {
   return End::next();
 }
 
-End cmd_sys_set(Run &r) {
+End cmd_sys_set(Run &r, unsigned) {
   r.cfg_write = SysCfg{};
   if (r.is_long()) {
     // Fields the user does not name keep their stored values; without them
@@ -223,7 +223,7 @@ End cmd_sys_set(Run &r) {
   return End::next();
 }
 
-End cmd_sys_get(Run &r) {
+End cmd_sys_get(Run &r, unsigned) {
   int32_t s = fapi_sys_get(&r.cfg_read);
   json::result(s);
   if (s == 0) json_cfg(r.cfg_read);
@@ -234,56 +234,54 @@ End cmd_sys_get(Run &r) {
   return End::next();
 }
 
-void help_sysinit() {
-  // Not the common layout: no line is filled.
-  out::line(
-      "\t-A:Load modules \t\n"
-      "\t\tUsage:\n"
-      "\t\tquorvel eth --sys_init\n"
-      "\t\t Or\n"
-      "\t\tUsage :\n"
-      "\t\tquorvel eth -A 1\n"
-      "\t\t");
-}
-
-void help_sysuninit() {
-  // The common layout from the last line on.
-  out::line(
-      "\t-U:Unload modules\t\n"
-      "\t\tUsage:\n"
-      "\t\tquorvel eth --sys_uninit\n"
-      "\t\t Or\n"
-      "\t\tUsage:                                              \t      ");
-  print_screen_lines("quorvel eth -U 1\n");
-  print_screen_closing();
-}
-
-void help_sysset() {
-  print_option_screen("-D:Set sysCfg Storage",
-                      "Usage:\n"
-                      "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
-                      "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
-                      "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
-                      "wanphy=<0(Disable)/1(Enable)>\n"
-                      "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;\n"
-                      "CELL = 5\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
-                      "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
-                      "Ex:\n"
-                      "quorvel eth -D 3 0 0 0 0 0 0\n");
-}
-
-void help_sysget() {
-  // The title line alone does not follow the common layout.
-  out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
-  print_screen_lines(
-      "Usage:\n"
-      "quorvel eth --sys_get\n"
-      " Or\n"
-      "Usage :\n"
-      "quorvel eth -I 1\n");
+void help_sys(unsigned which) {
+  switch (which) {
+    case 0:  // -A: not the common layout, no line is filled
+      out::line(
+          "\t-A:Load modules \t\n"
+          "\t\tUsage:\n"
+          "\t\tquorvel eth --sys_init\n"
+          "\t\t Or\n"
+          "\t\tUsage :\n"
+          "\t\tquorvel eth -A 1\n"
+          "\t\t");
+      return;
+    case 1:  // -U: the common layout from the last line on
+      out::line(
+          "\t-U:Unload modules\t\n"
+          "\t\tUsage:\n"
+          "\t\tquorvel eth --sys_uninit\n"
+          "\t\t Or\n"
+          "\t\tUsage:                                              \t      ");
+      print_screen_lines("quorvel eth -U 1\n");
+      break;
+    case 2:
+      print_option_screen("-D:Set sysCfg Storage",
+                          "Usage:\n"
+                          "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
+                          "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
+                          "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
+                          "wanphy=<0(Disable)/1(Enable)>\n"
+                          "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;\n"
+                          "CELL = 5\n"
+                          " Or\n"
+                          "Usage:\n"
+                          "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
+                          "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
+                          "Ex:\n"
+                          "quorvel eth -D 3 0 0 0 0 0 0\n",
+                          false);
+      break;
+    default:  // -I: the title line alone does not follow the common layout
+      out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
+      print_screen_lines(
+          "Usage:\n"
+          "quorvel eth --sys_get\n"
+          " Or\n"
+          "Usage :\n"
+          "quorvel eth -I 1\n");
+      break;
+  }
   print_screen_closing();
 }
 

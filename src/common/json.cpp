@@ -194,10 +194,10 @@ void new_run(int line) {
 
 namespace qv {
 
-End usage(End end) {
+int usage(int status) {
   json::s.usage_error = true;
   json::failed();
-  return end;
+  return status;
 }
 
 }  // namespace qv

@@ -15,8 +15,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "common/end.h"
-
 namespace qv::json {
 
 bool on();
@@ -68,9 +66,9 @@ void new_run(int line = 0);
 
 namespace qv {
 
-// Ends a command on a usage or parameter error: the plain mode ends as
-// `end` says (in most places the process ends with status 0, which scripts
-// rely on); the JSON and batch modes fail the command with status 2.
-End usage(End end = End::exit0());
+// A usage or parameter error: the plain mode ends with `status` (in most
+// places 0, which scripts rely on), which this returns; the JSON and batch
+// modes fail the command with status 2.
+int usage(int status = 0);
 
 }  // namespace qv

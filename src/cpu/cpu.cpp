@@ -83,7 +83,7 @@ uint32_t event_mask(const char *name) {
 
 // quorvel cpu -G [<processor number> [<event name>]]: the two parameters are
 // the words at positions 3 and 4, wherever the option stood.
-qv::End query(int argc, char **argv) {
+int query(int argc, char **argv) {
   ProcessorStat stat;
   memset(&stat, 0, sizeof stat);
   const char *event = nullptr;
@@ -93,7 +93,7 @@ qv::End query(int argc, char **argv) {
     if (count_processors() < stat.processorNumber) {
       qv::json::mark();
       qv::out::line("Please select valid Processor number");
-      return qv::usage(qv::End::with(0));
+      return qv::usage();
     }
     if (argc > 4) event = argv[4];
   } else {
@@ -107,7 +107,7 @@ qv::End query(int argc, char **argv) {
   qv::json::result(result);
   if (result != 0) {
     qv::out::format("fapi get failed for processor stats!");
-    return qv::End::with(result);
+    return result;
   }
   // Every counter the platform reports, in record order, one of which the
   // plain lines leave out.
@@ -126,7 +126,7 @@ qv::End query(int argc, char **argv) {
   qv::out::format("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
   qv::out::format("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
   qv::out::format("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
-  return qv::End::with(0);
+  return 0;
 }
 
 }  // namespace
@@ -139,12 +139,12 @@ int32_t qv::cpu::count_processors(FILE *cpuinfo) {
   return count;
 }
 
-qv::End sys_Processor_Main(int argc, char **argv) {
+int sys_Processor_Main(int argc, char **argv) {
   if (argc == 2) {
     qv::json::begin("cpu", nullptr);
     qv::out::line("Incomplete Command");
     processor_cli_print_usage();
-    return qv::usage(qv::End::with(0));
+    return qv::usage();
   }
 
   // Only the first option counts; the parser's own diagnostics stay on.
@@ -157,14 +157,14 @@ qv::End sys_Processor_Main(int argc, char **argv) {
   if (c != -1) qv::json::begin("cpu", command);
   switch (c) {
     case -1:
-      return qv::End::with(0);
+      return 0;
     case 'I':
     case 'i': {
       int32_t result = fapi_processorstat_init();
       qv::json::result(result);
       qv::out::line(result == 0 ? "Sucessfully load modules for processor stats!!"
                                 : "Failed to load modules for processor stats!!");
-      return qv::End::with(result);
+      return result;
     }
     case 'U':
     case 'u': {
@@ -172,14 +172,14 @@ qv::End sys_Processor_Main(int argc, char **argv) {
       qv::json::result(result);
       qv::out::line(result == 0 ? "Sucessfully unload modules for processor stats!!"
                                 : "Failed to unload modules for processor stats!!");
-      return qv::End::with(result);
+      return result;
     }
     case 'G':
     case 'g':
       return query(argc, argv);
     default:  // unknown option, or -I/-U without its value
       processor_cli_print_usage();
-      return qv::usage(qv::End::with(0));
+      return qv::usage();
   }
 }
 

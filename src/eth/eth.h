@@ -5,7 +5,6 @@
 
 #include <stdio.h>
 
-#include "common/end.h"
 #include "common/json.h"
 #include "common/optparse.h"
 #include "platform/ethfapi.h"
@@ -15,6 +14,11 @@ namespace qv::eth {
 
 enum class Syntax : unsigned char { Short, Long };
 
+// How a command finishes: the short syntax goes on with the next option, or
+// the handler stops and returns the status the command left in its Run.
+// The long syntax runs one command and returns that status either way.
+enum class End : unsigned char { Next, Stop };
+
 // Everything one invocation of the eth handler owns. The records are
 // cleared once per invocation, before the first option, so in the short
 // syntax a later command finds what an earlier one left in them.
@@ -23,7 +27,7 @@ struct Run {
   char **argv;
   Syntax syntax;
   OptParser opt;
-  int status = 0;  // handler status of the short syntax
+  int status = 0;  // the handler's status
   SysCfg cfg_write{};
   SysCfg cfg_read{};
   PPAInterface intf{};
@@ -36,6 +40,25 @@ struct Run {
   void store(int32_t result) {
     if (result != 0) status = result;
   }
+
+  // The handler stops with `s`.
+  End stop(int32_t s) {
+    status = s;
+    return End::Stop;
+  }
+
+  // A usage or parameter error (common/json.h): the handler stops with
+  // status 0, after the message `line` where there is one.
+  End usage() { return stop(qv::usage()); }
+  End usage(const char *line);
+
+  // A command's platform result: the long syntax stops with it, the short
+  // one stores it and goes on.
+  End done(int32_t result);
+
+  // Short syntax: the option's argument as a number, which the JSON object
+  // shows as "arg".
+  int32_t arg() const;
 
   // argv[i], or null past the last word.
   char *word(int i) const { return i >= 0 && i < argc ? argv[i] : nullptr; }
@@ -67,6 +90,10 @@ using Help = void (*)(unsigned which);
 // The switch words "ENABLE" and "DISABLE", in any case, stand for 1 and 0;
 // false for any other word.
 bool switch_word(const char *word, int32_t *value);
+
+// A platform result as "result" (common/json.h) and one of two lines, the
+// first for success; returns the result.
+int32_t report(int32_t result, const char *done, const char *failed);
 
 // System services: sys.cpp
 End cmd_sys_init(Run &, unsigned);

@@ -148,60 +148,59 @@ bool has_double_dash(const char *word) {
 }
 
 // A help screen asked for: the option's own, or (null) the summary.
-End show_help(const Option *o) {
+int show_help(const Option *o) {
   json::begin("eth", o ? o->long_name() : nullptr);
   json::help();
   if (o)
     o->help(o->which);
   else
     help_usage();
-  return End::exit0();
+  return 0;
 }
 
-End run_short(Run &r) {
-  r.status = 0;
-  for (;;) {
-    int c = r.opt.getopt(r.argc, r.argv, kShortOptions);
-    if (c == -1) return End::with(r.status);
+// The option of letter `c`, null for none, and its JSON object begun.
+const Option *begin_option(int c) {
+  const Option *o = by_letter(c);
+  json::begin("eth", o ? o->long_name() : nullptr);
+  return o;
+}
+
+int run_short(Run &r) {
+  for (int c; (c = r.opt.getopt(r.argc, r.argv, kShortOptions)) != -1;) {
     if (r.word(3) == nullptr) {
       if (const Option *o = short_help(r.word(2))) return show_help(o);
       out::line("Invalid option entered!!");
     }
-    const Option *o = by_letter(c);
+    const Option *o = begin_option(c);
     if (o == nullptr) {
-      json::begin("eth", nullptr);
-      usage(End::next());
+      usage();
       out::line("Invalid option passed!");
       out::line("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
-    json::begin("eth", o->long_name());
     End end = o->run(r, o->which);
     json::end();
-    if (end.kind != End::Next) return end;
     // A reader that has gone away gets no further platform calls.
-    if (!out::flush()) return End::with(r.status);
+    if (end == End::Stop || !out::flush()) break;
   }
+  return r.status;
 }
 
-End run_long(Run &r) {
+int run_long(Run &r) {
   LongOptions longopts;
   int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr);
-  if (c == -1) return End::with(0);
+  if (c == -1) return 0;
   if (r.word(3) == nullptr) {
     if (const Option *o = long_help(r.word(2))) return show_help(o);
   }
-  const Option *o = by_letter(c);
+  const Option *o = begin_option(c);
   if (o == nullptr) {
-    json::begin("eth", nullptr);
     help_usage();
-    return usage(End::with(0));
+    return usage();
   }
-  json::begin("eth", o->long_name());
-  End end = o->run(r, o->which);
-  // Long-syntax commands return; one that asks to go on ends with the
-  // handler status all the same.
-  return end.kind == End::Next ? End::with(r.status) : end;
+  // One that asks to go on ends with the handler status all the same.
+  o->run(r, o->which);
+  return r.status;
 }
 
 constexpr const char kSummary[] =
@@ -241,7 +240,7 @@ void list_options(const char *subcommand, OptionSink sink, void *context) {
 
 }  // namespace qv::eth
 
-qv::End sys_Eth_Main(int argc, char **argv) {
+int sys_Eth_Main(int argc, char **argv) {
   using namespace qv::eth;
   const char *option = argc > 2 ? argv[2] : nullptr;
   if (option == nullptr || qv::equals(option, "-h") || qv::equals(option, "--help"))

@@ -43,38 +43,23 @@ End cmd_port_mirror(Run &r, unsigned) {
   out::line("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
   if (r.is_long()) {
     const char *capture = r.long_value(3);
-    if (capture == nullptr) {
-      out::line("Please enter the LAN Interface");
-      return usage();
-    }
+    if (capture == nullptr) return r.usage("Please enter the LAN Interface");
     const char *mirror_if = r.long_value(4);
-    if (mirror_if == nullptr) {
-      out::line("Please enter the Mirror Interface");
-      return usage();
-    }
+    if (mirror_if == nullptr) return r.usage("Please enter the Mirror Interface");
     const char *state = r.long_value(5);
-    if (state == nullptr) {
-      out::line("Please enter the Mirror State");
-      return usage();
-    }
-    return End::with(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
+    if (state == nullptr) return r.usage("Please enter the Mirror State");
+    return r.stop(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
   }
   int first = r.arg_index();
   const char *capture = r.word(first);
   const char *mirror_if = r.word(first + 1);
-  if (mirror_if == nullptr) {
-    out::line("Please enter the Mirror Interface");
-    return usage();
-  }
+  if (mirror_if == nullptr) return r.usage("Please enter the Mirror Interface");
   const char *state = r.word(first + 2);
-  if (state == nullptr) {
-    out::line("Please enter the Mirror State");
-    return usage();
-  }
+  if (state == nullptr) return r.usage("Please enter the Mirror State");
   r.leave_parser_at(first + 2);
   int32_t n = short_state(state);
   if (n == 1 || n == 0) r.store(mirror(capture, mirror_if, n == 1, false));
-  return End::next();
+  return End::Next;
 }
 
 void help_setportmirror(unsigned) {

@@ -1,8 +1,32 @@
 // Parameter helpers shared by the eth commands.
+#include "common/out.h"
 #include "common/text.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
+
+End Run::usage(const char *line) {
+  out::line(line);
+  return usage();
+}
+
+End Run::done(int32_t result) {
+  if (is_long()) return stop(result);
+  store(result);
+  return End::Next;
+}
+
+int32_t Run::arg() const {
+  int32_t n = atoi32(opt.optarg);
+  json::num("arg", n);
+  return n;
+}
+
+int32_t report(int32_t result, const char *done, const char *failed) {
+  json::result(result);
+  out::line(result == 0 ? done : failed);
+  return result;
+}
 
 char *Run::long_value(int i) const {
   char *w = word(i);

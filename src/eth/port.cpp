@@ -21,13 +21,11 @@ constexpr int32_t kFirstPort = 1;
 constexpr int32_t kLastPort = 15;
 
 // Short syntax: converts the option's argument word (the word before the
-// parser's index; with a glued argument, the option word itself). Outside
-// 1..15 it says so and the command ends with exit status 0.
+// parser's index; with a glued argument, the option word itself). False
+// outside 1..15.
 bool short_port(const Run &r, int32_t *port) {
   *port = atoi32(r.word(r.arg_index()));
-  if (*port >= kFirstPort && *port <= kLastPort) return true;
-  out::line("Invalid PortId Entered");
-  return false;
+  return *port >= kFirstPort && *port <= kLastPort;
 }
 
 constexpr const char *kRequired = "Please enter the Required Parameter";
@@ -36,10 +34,10 @@ constexpr const char *kRequired = "Please enter the Required Parameter";
 // Short syntax: a failure becomes the handler status (a success leaves the
 // status as it was), the parser is left on word `at` and the loop goes on.
 End finish(Run &r, int32_t status, int at) {
-  if (r.is_long()) return End::with(status);
+  if (r.is_long()) return r.stop(status);
   r.store(status);
   r.leave_parser_at(at);
-  return End::next();
+  return End::Next;
 }
 
 // "up", "Enable", "Enabled" / "down", "Disable", "Disabled", any case.
@@ -323,9 +321,9 @@ End port_command(Run &r, PortCommand command) {
   if (r.is_long()) {
     const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
                            kPort.block.at(row.no_port)};
-    if (!long_port(r, m, &port)) return usage();
+    if (!long_port(r, m, &port)) return r.usage();
   } else if (!short_port(r, &port)) {
-    return usage();
+    return r.usage("Invalid PortId Entered");
   }
 
   json::num("port", port);
@@ -339,13 +337,13 @@ End port_command(Run &r, PortCommand command) {
     const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
     if (text == nullptr) {
       say(row.missing[syntax], port);
-      return usage();
+      return r.usage();
     }
     if (!row.late_echo) say(row.echo[syntax], port);
     if (!read_setting(row.setting, r.is_long(), text, &setting)) {
       json::mark();
       say(row.invalid[syntax], port);
-      return usage();
+      return r.usage();
     }
     if (setting.word)
       json::str(key, setting.word);
@@ -395,10 +393,7 @@ End cmd_get_portid(Run &r, unsigned) {
   const char *name;
   if (r.is_long()) {
     name = r.long_value(3);
-    if (!name) {
-      out::line("Please enter the interface name");
-      return usage();
-    }
+    if (!name) return r.usage("Please enter the interface name");
   } else {
     name = r.word(r.arg_index());
   }

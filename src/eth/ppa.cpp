@@ -49,36 +49,23 @@ constexpr IntfCommand kDel = {false, "Interface %s deleted successfully\n",
 End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
                      const char *missing) {
   json::str("interface", name);
-  if (!hook_word) {
-    out::line(missing);
-    return usage();
-  }
-  if (!parse_hook(hook_word, &r.intf.hook)) {
-    out::line("Please enter a valid Interface");
-    return usage();
-  }
+  if (!hook_word) return r.usage(missing);
+  if (!parse_hook(hook_word, &r.intf.hook)) return r.usage("Please enter a valid Interface");
   json::str("hook", r.intf.hook == PPA_HOOK_WAN ? "wan" : "lan");
   // A name too long for ifName cannot be an interface of this system.
-  if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0) {
-    out::line("Invalid Interface entered!");
-    return usage();
-  }
+  if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0)
+    return r.usage("Invalid Interface entered!");
   int32_t result = cmd.attach ? fapi_sys_if_attach(&r.intf) : fapi_sys_if_detach(&r.intf);
   json::result(result);
   out::format(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
-  if (r.is_long()) return End::with(result);
-  r.store(result);
-  return End::next();
+  return r.done(result);
 }
 
 End intf_command(Run &r, const IntfCommand &cmd) {
   if (r.is_long()) {
     // --ppa_add interface=<name> hook=<LAN/WAN>: only the values count.
     const char *name = r.long_value(3);
-    if (!name) {
-      out::line("Please pass the required parameters");
-      return usage();
-    }
+    if (!name) return r.usage("Please pass the required parameters");
     copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
     return attach_or_detach(r, cmd, name, r.long_value(4), "Please pass the required parameters");
   }
@@ -103,71 +90,37 @@ void set_system_defaults(PPAInitConfig &init) {
 End cmd_ppa_intf(Run &r, unsigned which) { return intf_command(r, which == 0 ? kAdd : kDel); }
 
 End cmd_ppa_init(Run &r, unsigned) {
-  if (!r.is_long()) {
-    int32_t n = atoi32(r.opt.optarg);
-    json::num("arg", n);
-    if (n != 1) return End::next();
-  }
+  if (!r.is_long() && r.arg() != 1) return End::Next;
   out::line("system defaults ");
   set_system_defaults(r.init);
   int32_t result = fapi_sys_ppa_init(&r.init);
-  json::result(result);
-  if (r.is_long()) {
-    out::line(result == 0 ? "PPA INIT SUCCESS.." : "PPA init failed..");
-    return End::with(result);
-  }
-  r.store(result);
-  out::line(result == 0 ? "PPA INIT SUCCESS" : "PPA init failed");
-  return End::next();
+  if (r.is_long()) return r.stop(report(result, "PPA INIT SUCCESS..", "PPA init failed.."));
+  r.store(report(result, "PPA INIT SUCCESS", "PPA init failed"));
+  return End::Next;
 }
 
 End cmd_ppa_uninit(Run &r, unsigned) {
-  if (r.is_long()) {
-    int32_t result = fapi_sys_ppa_uninit();
-    json::result(result);
-    out::line(result == 0 ? "PPA EXIT SUCCESS.." : "PPA EXIT failed..");
-    return End::with(result);
-  }
-  int32_t n = atoi32(r.opt.optarg);
-  json::num("arg", n);
-  if (n == 1) {
-    int32_t result = fapi_sys_ppa_uninit();
-    json::result(result);
-    r.store(result);
-    out::line(result == 0 ? "PPA EXIT SUCCESS" : "PPA EXIT failed");
-  }
+  if (r.is_long())
+    return r.stop(report(fapi_sys_ppa_uninit(), "PPA EXIT SUCCESS..", "PPA EXIT failed.."));
+  int32_t n = r.arg();
+  if (n == 1) r.store(report(fapi_sys_ppa_uninit(), "PPA EXIT SUCCESS", "PPA EXIT failed"));
   if (n == 0) out::line("Nothing to be done");
-  return End::next();
+  return End::Next;
 }
 
 End cmd_ppa_enable(Run &r, unsigned) {
   PPAEnableFlags flags{};
   if (r.is_long()) {
     const char *lan = r.long_value(3);
-    if (!lan) {
-      out::line("Please enter the LAN state");
-      return usage();
-    }
-    if (!switch_word(lan, &flags.enable_lan)) {
-      out::line("Invalid option");
-      return usage();
-    }
+    if (!lan) return r.usage("Please enter the LAN state");
+    if (!switch_word(lan, &flags.enable_lan)) return r.usage("Invalid option");
     const char *wan = r.long_value(4);
-    if (!wan) {
-      out::line("Please enter the WAN state");
-      return usage();
-    }
-    if (!switch_word(wan, &flags.enable_wan)) {
-      out::line("Invalid option");
-      return usage();
-    }
+    if (!wan) return r.usage("Please enter the WAN state");
+    if (!switch_word(wan, &flags.enable_wan)) return r.usage("Invalid option");
   } else {
     // -T <lan> <wan>: numbers as given, not validated.
     const char *wan = r.word(r.opt.optind);
-    if (!wan) {
-      out::line("Please enter the WAN state");
-      return usage();
-    }
+    if (!wan) return r.usage("Please enter the WAN state");
     flags.enable_lan = atoi32(r.word(r.arg_index()));
     flags.enable_wan = atoi32(wan);
   }
@@ -176,16 +129,11 @@ End cmd_ppa_enable(Run &r, unsigned) {
   json::num("enable_lan", flags.enable_lan);
   json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
-  json::result(result);
-  if (r.is_long()) {
-    out::line(result == 0 ? "PPA Control commad executed successfully.."
-                          : "PPA Control command failed");
-    return End::with(result);
-  }
-  r.store(result);
-  out::line(result == 0 ? "PPA Control commad executed successfully"
-                        : "PPA Control command failed");
-  return End::next();
+  if (r.is_long())
+    return r.stop(report(result, "PPA Control commad executed successfully..",
+                         "PPA Control command failed"));
+  r.store(report(result, "PPA Control commad executed successfully", "PPA Control command failed"));
+  return End::Next;
 }
 
 int32_t IsIntfDefined(const char *name) {

@@ -139,28 +139,23 @@ bool no_such_file(const char *path) {
   return access(path, F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+// The start's failure is already the object's ("result").
 End ppa_cfg_long(Run &r, int32_t start) {
   if (start != 0) {
-    json::failed();
     out::line("PPA init failed..");
-    return End::with(start);
+    return r.stop(start);
   }
   const char *path = r.word(3);
-  if (!path) {  // --ppa_cfg=<file>: the name is not a word of its own
-    out::line("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
-    return usage();
-  }
+  if (!path)  // --ppa_cfg=<file>: the name is not a word of its own
+    return r.usage("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
   json::str("file", path);
-  if (no_such_file(path)) {
-    out::line("Usage: quorvel eth --ppa_cfg <cfg_file>");
-    return usage(End::with(start));
-  }
+  if (no_such_file(path)) return r.usage("Usage: quorvel eth --ppa_cfg <cfg_file>");
   int32_t result = ppa_load_cfg_file(path);
   if (result != 0) {
     json::failed();
     out::line("PPA add interface failed");
   }
-  return End::with(result);
+  return r.stop(result);
 }
 
 }  // namespace
@@ -174,16 +169,17 @@ End cmd_ppa_cfg(Run &r, unsigned) {
   r.store(start);
   if (start == -1) {
     out::line("PPA init failed");
-    return End::with(-1);
+    return r.stop(-1);
   }
   // -F <file>: the option's argument word (the option word itself when the
   // name is glued to the letter, which then names no file).
   const char *path = r.word(r.arg_index());
   if (path) json::str("file", path);
   if (!path || no_such_file(path)) {
+    usage();
     out::line(
         "Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
-    return usage(End::next());
+    return End::Next;
   }
   // A start that failed (other than -1) stays the status when every line loads.
   int32_t loaded = ppa_load_cfg_file(path);
@@ -192,7 +188,7 @@ End cmd_ppa_cfg(Run &r, unsigned) {
     json::failed();
     out::line("PPA interface add failed");
   }
-  return End::next();
+  return End::Next;
 }
 
 // One pass over the file with one fixed line buffer. Every line is read

@@ -101,25 +101,18 @@ End cmd_rmon_get(Run &r, unsigned) {
     static constexpr PortidMessages kLong{"Please enter the Valid parameter",
                                           "Please enter the required parameters", true,
                                           "Please pass the required parameters....!!!!"};
-    if (!long_port(r, kLong, &port)) return usage();
-    if (port < kFirstPort) {
-      out::line("Invalid PortId Entered");
-      return usage();
-    }
+    if (!long_port(r, kLong, &port)) return r.usage();
+    if (port < kFirstPort) return r.usage("Invalid PortId Entered");
   } else {
     port = atoi32(r.word(r.arg_index()));
-    if (port < kFirstPort || port > kLastPort) {
-      out::line("Invalid PortId Entered");
-      return usage();
-    }
+    if (port < kFirstPort || port > kLastPort) return r.usage("Invalid PortId Entered");
   }
   json::num("port", port);
   out::line("");
   out::format("Port Id=%d\n", port);
   if (port > kLastPort) {  // long syntax only
     json::mark();
-    out::line("Invalid PortId Entered");
-    return usage(End::with(0));
+    return r.usage("Invalid PortId Entered");
   }
   RmonCounters counters;  // filled by the platform; nothing is written before
   int32_t status = fapi_rmon_get(port, &counters);
@@ -128,10 +121,10 @@ End cmd_rmon_get(Run &r, unsigned) {
     out::line("RMON stats command failed");
   else
     print_counters(counters);
-  if (r.is_long()) return End::with(status);
+  if (r.is_long()) return r.stop(status);
   r.store(status);
   r.leave_parser_at(r.arg_index());
-  return End::next();
+  return End::Next;
 }
 
 void help_rmonstats(unsigned) {

@@ -144,48 +144,30 @@ int32_t set_wan_mode(const char *name) {
 }
 
 End cmd_sys_init(Run &r, unsigned) {
-  if (r.is_long()) {
-    int32_t s = fapi_sys_init();
-    json::result(s);
-    out::line(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
-    return End::with(s);
-  }
-  int32_t n = atoi32(r.opt.optarg);
-  json::num("arg", n);
-  if (n == 1) {
-    int32_t s = fapi_sys_init();
-    json::result(s);
-    r.store(s);
-    out::line(s != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
-  } else if (n == 0) {
+  if (r.is_long()) return r.stop(report(fapi_sys_init(), "FAPI eth init SUCCESS", "FAPI eth init FAIL"));
+  int32_t n = r.arg();
+  if (n == 1)
+    r.store(report(fapi_sys_init(), "FAPI eth init SUCCESS..", "FAPI sys init FAIL.."));
+  else if (n == 0)
     out::line("Nothing to be done..");
-  }
-  return End::next();
+  return End::Next;
 }
 
 End cmd_sys_uninit(Run &r, unsigned) {
-  if (r.is_long()) {
-    int32_t s = fapi_sys_uninit();
-    json::result(s);
-    out::line(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
-    return End::with(s);
-  }
-  int32_t n = atoi32(r.opt.optarg);
-  json::num("arg", n);
+  if (r.is_long())
+    return r.stop(report(fapi_sys_uninit(), "FAPI eth uninit SUCCESS", "FAPI eth uninit failed"));
+  int32_t n = r.arg();
   if (n == 1) {
     int32_t stopped = fapi_sys_ppa_uninit();
     json::num("ppa_result", stopped);
     out::line(stopped != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
     // Only the modules' result counts: stopping acceleration fails
     // harmlessly when it was not running.
-    int32_t s = fapi_sys_uninit();
-    json::result(s);
-    r.store(s);
-    out::line(s != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
+    r.store(report(fapi_sys_uninit(), "FAPI sys uninit SUCCESS..", "FAPI sy uninit failed.."));
   } else if (n == 0) {
     out::line("Nothing to be done..");
   }
-  return End::next();
+  return End::Next;
 }
 
 End cmd_sys_set(Run &r, unsigned) {
@@ -197,19 +179,15 @@ End cmd_sys_set(Run &r, unsigned) {
     if (first != 0) {
       json::num("read_result", first);
       json::failed();
-      json::mark();
       out::line("FAPI sys get failed");
-      return End::with(first);
+      return r.stop(first);
     }
-    if (!read_sys_set_words(r)) return usage();
-    return End::with(write_and_verify(r));
+    if (!read_sys_set_words(r)) return r.usage();
+    return r.stop(write_and_verify(r));
   }
   // Seven words by position, from the argument word on.
   int first = r.arg_index();
-  if (r.word(first + 6) == nullptr) {
-    out::line("Please pass the required parameters!");
-    return usage();
-  }
+  if (r.word(first + 6) == nullptr) return r.usage("Please pass the required parameters!");
   SysCfg &c = r.cfg_write;
   c.priWan = atoi32(r.argv[first]);
   c.secWan = atoi32(r.argv[first + 1]);
@@ -220,7 +198,7 @@ End cmd_sys_set(Run &r, unsigned) {
   c.wanphy = atoi32(r.argv[first + 6]);
   r.leave_parser_at(first + 6);
   r.store(write_and_verify(r));
-  return End::next();
+  return End::Next;
 }
 
 End cmd_sys_get(Run &r, unsigned) {
@@ -229,9 +207,7 @@ End cmd_sys_get(Run &r, unsigned) {
   if (s == 0) json_cfg(r.cfg_read);
   if (s != 0) out::line("FAPI sys get failed..");
   print_cfg(r.cfg_read);
-  if (r.is_long()) return End::with(s);
-  r.store(s);
-  return End::next();
+  return r.done(s);
 }
 
 void help_sys(unsigned which) {

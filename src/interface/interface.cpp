@@ -33,7 +33,7 @@ void print_Sys_InterfaceHelpString() {
 
 }  // namespace
 
-qv::End sys_Interface_Main(int argc, char **argv) {
+int sys_Interface_Main(int argc, char **argv) {
   qv::json::begin("interface", "set_state");
   qv::OptParser parser;
   parser.opterr = 0;
@@ -49,7 +49,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
         if (static_cast<uint32_t>(value) > kMaxType) {
           qv::out::line("Invalid Interface specified");
           print_Sys_InterfaceHelpString();
-          return qv::usage(qv::End::with(-1));
+          return qv::usage(-1);
         }
         type = value;
         break;
@@ -59,27 +59,27 @@ qv::End sys_Interface_Main(int argc, char **argv) {
         if (static_cast<uint32_t>(value) > kMaxState) {
           qv::out::line("Invalid State specified");
           print_Sys_InterfaceHelpString();
-          return qv::usage(qv::End::with(-1));
+          return qv::usage(-1);
         }
         state = value;
         break;
       }
       default:  // unknown option, or an option without its value
         print_Sys_InterfaceHelpString();
-        return qv::usage(qv::End::with(0));
+        return qv::usage();
     }
   }
 
   if (argc == 2) {
     qv::out::line("Incomplete Command");
     print_Sys_InterfaceHelpString();
-    return qv::usage(qv::End::with(0));
+    return qv::usage();
   }
   qv::json::num("type", type);
   qv::json::num("state", state);
   int32_t result = FAPI_InterfaceSetState(type, state, 0);
   qv::json::result(result);
-  return qv::End::with(result);
+  return result;
 }
 
 // For the manual page and completion checks (main/option_list.h).

@@ -148,7 +148,7 @@ void json_record(const LedOptions &opt, const LEDAttribute &attr) {
 
 }  // namespace
 
-qv::End sys_LED_Main(int argc, char **argv) {
+int sys_LED_Main(int argc, char **argv) {
   qv::json::begin("led", "set_attribute");
   qv::OptParser parser;
   parser.opterr = 0;
@@ -163,7 +163,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         if (opt.trigger < 0 || opt.trigger > kMaxTrigger) {
           qv::out::format("Trigger type:[%d] not supported..\n", opt.trigger);
           print_TriggerHelpString();
-          return qv::usage(qv::End::with(-1));
+          return qv::usage(-1);
         }
         break;
       case 'L':
@@ -171,7 +171,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         if (opt.ledType < 0 || opt.ledType > kMaxLedType) {
           qv::out::format("LED type:[%d] not supported..\n", opt.ledType);
           print_LEDHelpString();
-          return qv::usage(qv::End::with(-1));
+          return qv::usage(-1);
         }
         break;
       case 'D':
@@ -181,7 +181,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         opt.interval = qv::atoi32(arg);
         if (opt.interval < 0) {
           qv::out::line("Invalid Interval period specified");
-          return qv::usage(qv::End::with(-1));
+          return qv::usage(-1);
         }
         break;
       case 'M':
@@ -189,7 +189,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         if (opt.mode < 1 || opt.mode > kMaxMode) {
           qv::out::format("Mode = %d is not supported. \n", opt.mode);
           print_ModeHelpString();
-          return qv::usage(qv::End::with(-1));
+          return qv::usage(-1);
         }
         break;
       case 'B':
@@ -220,28 +220,28 @@ qv::End sys_LED_Main(int argc, char **argv) {
         break;
       default:  // unknown option, or an option without its value
         print_LEDUsageString();
-        return qv::usage(qv::End::with(0));
+        return qv::usage();
     }
   }
 
   if (argc == 2) {
     qv::out::line("Incomplete Command");
     print_LEDUsageString();
-    return qv::usage(qv::End::with(0));
+    return qv::usage();
   }
   if (opt.trigger < 0) {
     qv::out::line("Invalid trigger type. ");
     print_TriggerHelpString();
     print_LEDUsageString();
-    return qv::usage(qv::End::with(-1));
+    return qv::usage(-1);
   }
 
   LEDAttribute attr;
-  if (fill_record(opt, &attr) != 0) return qv::usage(qv::End::with(-1));
+  if (fill_record(opt, &attr) != 0) return qv::usage(-1);
   json_record(opt, attr);
   int32_t result = FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr);
   qv::json::result(result);
-  return qv::End::with(result);
+  return result;
 }
 
 // For the manual page and completion checks (main/option_list.h).

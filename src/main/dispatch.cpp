@@ -13,7 +13,7 @@ namespace {
 // The texts are kept in the table itself, not pointed to.
 struct Subcommand {
   char word[10];
-  qv::End (*handler)(int, char **);
+  int (*handler)(int, char **);
   char failure[17];  // printed when the handler's status is non-zero
 };
 
@@ -43,11 +43,11 @@ int run_words(int argc, char **argv) {
   // own (--version, --help, -h) never select one.
   for (const Subcommand &sub : kSubcommands) {
     if (!word || !qv::begins_with(sub.word, word)) continue;
-    qv::End end = sub.handler(argc, argv);
+    int status = sub.handler(argc, argv);
     qv::json::end();
-    if (end.kind == qv::End::Exit || end.status == 0) return 0;
+    if (status == 0) return 0;
     qv::out::line(sub.failure);
-    return exit_status(end.status);
+    return exit_status(status);
   }
   qv::json::begin(nullptr, nullptr);
   if (word && qv::equals(word, "--version")) {

@@ -1,14 +1,13 @@
 // The four subcommand handlers. Each takes the argument vector exactly as
-// main() received it (argv[1] is the subcommand word) and reports how it
-// ended; only the eth handler ever asks for the process to end with status 0.
+// main() received it (argv[1] is the subcommand word) and returns its
+// status; none ends the process itself. A help screen or a parameter error
+// of eth that ends the process with exit status 0 returns 0.
 #pragma once
 
-#include "common/end.h"
-
-qv::End sys_Eth_Main(int argc, char **argv);
-qv::End sys_LED_Main(int argc, char **argv);
-qv::End sys_Processor_Main(int argc, char **argv);
-qv::End sys_Interface_Main(int argc, char **argv);
+int sys_Eth_Main(int argc, char **argv);
+int sys_LED_Main(int argc, char **argv);
+int sys_Processor_Main(int argc, char **argv);
+int sys_Interface_Main(int argc, char **argv);
 
 namespace qv {
 

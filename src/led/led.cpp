@@ -8,6 +8,7 @@
 #include "common/optparse.h"
 #include "common/out.h"
 #include "common/text.h"
+#include "common/text_block.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
 #include "platform/sysfapi.h"
@@ -25,25 +26,19 @@ constexpr int32_t kDefaultDelay = 250;  // replaces a delay below 1
 // Every option takes a value.
 constexpr const char *kOptionString = "T:L:D:I:M:B:N:P:";
 
-void print_TriggerHelpString() {
-  qv::out::line(
-      "quorvel led: invalid option -T.\n"
-      "Trigger Type: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5");
-}
-
-void print_LEDHelpString() {
-  qv::out::line(
-      "quorvel led: invalid option -L.\n"
-      "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
-      "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6;WIFI5GLED = 7, DECTLED = 8\n"
-      "\t\tWPSLED = 9");
-}
-
-void print_ModeHelpString() {
-  qv::out::line(
-      "quorvel led: invalid option -M.\n"
-      "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7");
-}
+// The help texts of the options' values, printed by the rules below and by
+// the functions after them.
+constexpr const char kTriggerHelp[] =
+    "quorvel led: invalid option -T.\n"
+    "Trigger Type: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5";
+constexpr const char kLedHelp[] =
+    "quorvel led: invalid option -L.\n"
+    "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
+    "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6;WIFI5GLED = 7, DECTLED = 8\n"
+    "\t\tWPSLED = 9";
+constexpr const char kModeHelp[] =
+    "quorvel led: invalid option -M.\n"
+    "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7";
 
 // line() ends the last line.
 constexpr const char kUsage[] =
@@ -89,6 +84,73 @@ struct LedOptions {
   const char *deviceName = "";  // points into the argument words
 };
 
+// The options that take a number: the field each sets and the values it
+// may take. A value outside them prints `message` (printf, the value) and
+// `then` (a line, or none); then the command fails with -1, or, where
+// `reset` is not 0, goes on with that value.
+struct RuleText {
+  char letter;
+  int32_t LedOptions::*field;
+  int32_t min, max;
+  const char *message;
+  const char *then;
+  int32_t reset;
+};
+
+constexpr RuleText kRuleTexts[] = {
+    {'T', &LedOptions::trigger, 0, kMaxTrigger, "Trigger type:[%d] not supported..\n", kTriggerHelp,
+     0},
+    {'L', &LedOptions::ledType, 0, kMaxLedType, "LED type:[%d] not supported..\n", kLedHelp, 0},
+    {'I', &LedOptions::interval, 0, INT32_MAX, "Invalid Interval period specified\n", nullptr, 0},
+    {'M', &LedOptions::mode, 1, kMaxMode, "Mode = %d is not supported. \n", kModeHelp, 0},
+    {'B', &LedOptions::brightness, 0, kMaxBrightness, "LED Brightness = %d is not valid.\n",
+     "Setting LED brightness to default value of 100.", kDefaultBrightness},
+    {'N', &LedOptions::delayOn, 1, INT32_MAX,
+     "Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.", nullptr,
+     kDefaultDelay},
+    {'P', &LedOptions::delayOff, 1, INT32_MAX,
+     "Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.", nullptr,
+     kDefaultDelay},
+};
+constexpr unsigned kRuleCount = sizeof kRuleTexts / sizeof kRuleTexts[0];
+
+// The same rules as the command keeps them: the texts are offsets into one
+// block, which also holds the help texts.
+struct Rule {
+  int32_t LedOptions::*field;
+  int32_t max;
+  uint16_t message, then;
+  char letter;
+  uint8_t min, reset;
+};
+
+template <unsigned Size>
+struct Rules {
+  qv::TextBlock<Size> block;
+  Rule rows[kRuleCount];
+  uint16_t trigger_help, mode_help;
+};
+
+template <unsigned Size>
+constexpr Rules<Size> make_rules() {
+  Rules<Size> rules{};
+  for (unsigned i = 0; i < kRuleCount; i++) {
+    const RuleText &t = kRuleTexts[i];
+    rules.rows[i] = {t.field,  t.max,
+                     rules.block.add(t.message), rules.block.add(t.then),
+                     t.letter, static_cast<uint8_t>(t.min),
+                     static_cast<uint8_t>(t.reset)};
+  }
+  rules.trigger_help = rules.block.add(kTriggerHelp);
+  rules.mode_help = rules.block.add(kModeHelp);
+  return rules;
+}
+
+constexpr auto kRules = make_rules<make_rules<1024>().block.used>();
+
+void print_TriggerHelpString() { qv::out::line(kRules.block.at(kRules.trigger_help)); }
+void print_ModeHelpString() { qv::out::line(kRules.block.at(kRules.mode_help)); }
+
 // Fills the record in the trigger's layout; bytes the layout does not name
 // stay zero. Returns 0, or -1 after its message when NETDEV lacks a setting.
 int fill_record(const LedOptions &opt, LEDAttribute *attr) {
@@ -124,25 +186,21 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
   return 0;
 }
 
-// JSON: the LED, its trigger and the attributes of the trigger's layout.
+// JSON: the LED, its trigger and the attributes of the trigger's layout,
+// as fill_record() wrote them (the numbers are the options' own, all within
+// the fields' range).
 void json_record(const LedOptions &opt, const LEDAttribute &attr) {
   qv::json::num("led_type", opt.ledType);
   qv::json::num("trigger", opt.trigger);
-  switch (opt.trigger) {
-    case LED_TRIGGER_TIMER:
-      qv::json::num("brightness", attr.timer.brightness);
-      qv::json::num("delay_on", attr.timer.delayOn);
-      qv::json::num("delay_off", attr.timer.delayOff);
-      break;
-    case LED_TRIGGER_NETDEV:
-      qv::json::num("brightness", attr.netdev.brightness);
-      qv::json::num("interval", attr.netdev.interval);
-      qv::json::num("mode", attr.netdev.mode);
-      qv::json::str("device_name", attr.netdev.deviceName);
-      break;
-    default:
-      qv::json::num("brightness", attr.level.brightness);
-      break;
+  qv::json::num("brightness", opt.trigger == LED_TRIGGER_NONE ? 0 : opt.brightness);
+  if (opt.trigger == LED_TRIGGER_TIMER) {
+    qv::json::num("delay_on", opt.delayOn);
+    qv::json::num("delay_off", opt.delayOff);
+  }
+  if (opt.trigger == LED_TRIGGER_NETDEV) {
+    qv::json::num("interval", opt.interval);
+    qv::json::num("mode", opt.mode);
+    qv::json::str("device_name", attr.netdev.deviceName);
   }
 }
 
@@ -156,72 +214,25 @@ int sys_LED_Main(int argc, char **argv) {
 
   int c;
   while ((c = parser.getopt(argc, argv, kOptionString)) != -1) {
-    const char *arg = parser.optarg;
-    switch (c) {
-      case 'T':
-        opt.trigger = qv::atoi32(arg);
-        if (opt.trigger < 0 || opt.trigger > kMaxTrigger) {
-          qv::out::format("Trigger type:[%d] not supported..\n", opt.trigger);
-          print_TriggerHelpString();
-          return qv::usage(-1);
-        }
-        break;
-      case 'L':
-        opt.ledType = qv::atoi32(arg);
-        if (opt.ledType < 0 || opt.ledType > kMaxLedType) {
-          qv::out::format("LED type:[%d] not supported..\n", opt.ledType);
-          print_LEDHelpString();
-          return qv::usage(-1);
-        }
-        break;
-      case 'D':
-        opt.deviceName = arg;
-        break;
-      case 'I':
-        opt.interval = qv::atoi32(arg);
-        if (opt.interval < 0) {
-          qv::out::line("Invalid Interval period specified");
-          return qv::usage(-1);
-        }
-        break;
-      case 'M':
-        opt.mode = qv::atoi32(arg);
-        if (opt.mode < 1 || opt.mode > kMaxMode) {
-          qv::out::format("Mode = %d is not supported. \n", opt.mode);
-          print_ModeHelpString();
-          return qv::usage(-1);
-        }
-        break;
-      case 'B':
-        opt.brightness = qv::atoi32(arg);
-        if (opt.brightness < 0 || opt.brightness > kMaxBrightness) {
-          qv::out::format("LED Brightness = %d is not valid.\n", opt.brightness);
-          qv::out::line("Setting LED brightness to default value of 100.");
-          opt.brightness = kDefaultBrightness;
-        }
-        break;
-      case 'N':
-        opt.delayOn = qv::atoi32(arg);
-        if (opt.delayOn < 1) {
-          qv::out::format(
-              "Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.",
-              opt.delayOn);
-          opt.delayOn = kDefaultDelay;
-        }
-        break;
-      case 'P':
-        opt.delayOff = qv::atoi32(arg);
-        if (opt.delayOff < 1) {
-          qv::out::format(
-              "Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.",
-              opt.delayOff);
-          opt.delayOff = kDefaultDelay;
-        }
-        break;
-      default:  // unknown option, or an option without its value
-        print_LEDUsageString();
-        return qv::usage();
+    if (c == 'D') {
+      opt.deviceName = parser.optarg;
+      continue;
     }
+    const Rule *rule = nullptr;
+    for (const Rule &r : kRules.rows)
+      if (r.letter == c) rule = &r;
+    if (rule == nullptr) {  // unknown option, or an option without its value
+      print_LEDUsageString();
+      return qv::usage();
+    }
+    int32_t value = qv::atoi32(parser.optarg);
+    if (value < int32_t{rule->min} || value > rule->max) {
+      qv::out::format(kRules.block.at(rule->message), value);
+      if (rule->then) qv::out::line(kRules.block.at(rule->then));
+      if (rule->reset == 0) return qv::usage(-1);
+      value = rule->reset;
+    }
+    opt.*rule->field = value;
   }
 
   if (argc == 2) {

@@ -2,7 +2,6 @@
 // prints the event counters of one processor.
 #include "cpu/cpu.h"
 
-#include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -12,6 +11,7 @@
 #include "common/optparse.h"
 #include "common/out.h"
 #include "common/text.h"
+#include "common/text_block.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
 #include "platform/sysfapi.h"
@@ -23,14 +23,22 @@ constexpr const char *kStars =
     "**********************************************************************************";
 static_assert(__builtin_strlen(kStars) == 82);
 
-// Event names in the order of their mask bits: the name at index k selects
-// bit 1 << k, whose counter lies at offset 8 * k of ProcessorStat. The first
-// name is spelt the way the service has always spelt it.
-constexpr char kEvents[][22] = {
-    "Intructions",    "ICacheMissStallCycles", "DCacheMissStallCycles",
-    "ITLBMissCycles", "DTLBMissCycles",        "CPUCycles",
+// The events in the order of their mask bits: the event at index k selects
+// bit 1 << k, whose counter lies at offset 8 * k of ProcessorStat. Each has
+// its name (spelt the way the service has always spelt it) and the key of
+// its counter in JSON.
+constexpr const char *kEventTexts[][2] = {
+    {"Intructions", "instructions"},
+    {"ICacheMissStallCycles", "icache_miss_stall_cycles"},
+    {"DCacheMissStallCycles", "dcache_miss_stall_cycles"},
+    {"ITLBMissCycles", "itlb_miss_cycles"},
+    {"DTLBMissCycles", "dtlb_miss_cycles"},
+    {"CPUCycles", "cpu_cycles"},
 };
-constexpr uint32_t kAllEvents = (1u << (sizeof kEvents / sizeof kEvents[0])) - 1;
+constexpr unsigned kEventCount = sizeof kEventTexts / sizeof kEventTexts[0];
+constexpr auto &kEvents = qv::kTextTable<kEventTexts>;
+constexpr uint32_t kAllEvents = (1u << kEventCount) - 1;
+static_assert(offsetof(ProcessorStat, instructions) == 0);
 
 // -I and -U take a value, which is not used; -G takes none.
 constexpr const char *kOptionString = "I:U:G";
@@ -65,8 +73,7 @@ void processor_cli_print_usage() {
 int32_t count_processors() {
   FILE *file = fopen(kCpuInfo, "r");
   if (file == nullptr) {
-    const char *reason = strerror(errno);
-    qv::out::format("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
+    qv::out::format("Failed to open file: %s Error: %m \n", kCpuInfo);  // %m: errno's text
     return 0;
   }
   int32_t count = qv::cpu::count_processors(file);
@@ -76,31 +83,23 @@ int32_t count_processors() {
 
 uint32_t event_mask(const char *name) {
   if (name == nullptr) return kAllEvents;
-  for (uint32_t k = 0; k < sizeof kEvents / sizeof kEvents[0]; k++)
-    if (strcmp(name, kEvents[k]) == 0) return 1u << k;
+  for (uint32_t k = 0; k < kEventCount; k++)
+    if (strcmp(name, kEvents.at(k, 0)) == 0) return 1u << k;
   return 0;
 }
 
 // quorvel cpu -G [<processor number> [<event name>]]: the two parameters are
 // the words at positions 3 and 4, wherever the option stood.
 int query(int argc, char **argv) {
-  ProcessorStat stat;
-  memset(&stat, 0, sizeof stat);
-  const char *event = nullptr;
-  if (argc > 3) {
-    stat.processorNumber = qv::atoi32(argv[3]);
-    qv::json::num("processor", stat.processorNumber);
-    if (count_processors() < stat.processorNumber) {
-      qv::json::mark();
-      qv::out::line("Please select valid Processor number");
-      return qv::usage();
-    }
-    if (argc > 4) event = argv[4];
-  } else {
-    stat.processorNumber = 1;
-    qv::json::num("processor", stat.processorNumber);
+  ProcessorStat stat{};
+  stat.processorNumber = argc > 3 ? qv::atoi32(argv[3]) : 1;
+  qv::json::num("processor", stat.processorNumber);
+  if (argc > 3 && count_processors() < stat.processorNumber) {
+    qv::json::mark();
+    qv::out::line("Please select valid Processor number");
+    return qv::usage();
   }
-  stat.eventMask = event_mask(event);
+  stat.eventMask = event_mask(argc > 4 ? argv[4] : nullptr);
   qv::json::unum("event_mask", stat.eventMask);
 
   int32_t result = fapi_processorstat_get(&stat);
@@ -109,23 +108,15 @@ int query(int argc, char **argv) {
     qv::out::format("fapi get failed for processor stats!");
     return result;
   }
-  // Every counter the platform reports, in record order, one of which the
-  // plain lines leave out.
-  static constexpr char kKeys[][25] = {
-      "instructions",     "icache_miss_stall_cycles", "dcache_miss_stall_cycles",
-      "itlb_miss_cycles", "dtlb_miss_cycles",         "cpu_cycles"};
-  static_assert(offsetof(ProcessorStat, instructions) == 0);
-  for (unsigned k = 0; k < sizeof kKeys / sizeof kKeys[0]; k++) {
+  // Every counter the platform reports; the plain lines leave out the
+  // instruction cache's.
+  for (unsigned k = 0; k < kEventCount; k++) {
     uint64_t value;
     memcpy(&value, reinterpret_cast<const unsigned char *>(&stat) + 8 * k, sizeof value);
-    qv::json::unum(kKeys[k], value);
+    qv::json::unum(kEvents.at(k, 1), value);
+    if (k != 1)
+      qv::out::format("%s: %llu \n", kEvents.at(k, 0), static_cast<unsigned long long>(value));
   }
-  qv::out::format("Intructions: %llu \n", static_cast<unsigned long long>(stat.instructions));
-  qv::out::format("DCacheMissStallCycles: %llu \n",
-                  static_cast<unsigned long long>(stat.dcacheMissStallCycles));
-  qv::out::format("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
-  qv::out::format("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
-  qv::out::format("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
   return 0;
 }
 
@@ -150,28 +141,24 @@ int sys_Processor_Main(int argc, char **argv) {
   // Only the first option counts; the parser's own diagnostics stay on.
   qv::OptParser parser;
   int c = parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
-  static constexpr char kCommands[][11] = {"cpu_init", "cpu_uninit", "cpu_get"};
+  // The command's name is its long option's.
   const char *command = nullptr;
   for (unsigned i = 0; i < 3; i++)
-    if (c == kLongOptions[i].val || c == kOptionString[i * 2] /* I, U, G */) command = kCommands[i];
+    if (c == kLongOptions[i].val || c == kOptionString[i * 2] /* I, U, G */)
+      command = kLongOptions[i].name;
   if (c != -1) qv::json::begin("cpu", command);
   switch (c) {
     case -1:
       return 0;
     case 'I':
-    case 'i': {
-      int32_t result = fapi_processorstat_init();
-      qv::json::result(result);
-      qv::out::line(result == 0 ? "Sucessfully load modules for processor stats!!"
-                                : "Failed to load modules for processor stats!!");
-      return result;
-    }
+    case 'i':
     case 'U':
     case 'u': {
-      int32_t result = fapi_processorstat_uninit();
+      bool load = c == 'I' || c == 'i';
+      int32_t result = load ? fapi_processorstat_init() : fapi_processorstat_uninit();
       qv::json::result(result);
-      qv::out::line(result == 0 ? "Sucessfully unload modules for processor stats!!"
-                                : "Failed to unload modules for processor stats!!");
+      qv::out::format("%s %s modules for processor stats!!\n",
+                      result == 0 ? "Sucessfully" : "Failed to", load ? "load" : "unload");
       return result;
     }
     case 'G':

@@ -225,7 +225,7 @@ int32_t ppa_load_cfg_file(const char *path) {
   }
   close_lines(failed);
   if (ferror(f)) {
-    out::format(" Could not read file:%s: %s\n", path, strerror(errno));
+    out::format(" Could not read file:%s: %m\n", path);  // %m: errno's text
     result = -1;
   }
   fclose(f);

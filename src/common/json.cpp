@@ -1,5 +1,6 @@
 #include "common/json.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -35,10 +36,18 @@ State s;
 // array, its key. False outside a command's object.
 bool member(const char *key) {
   if (!s.object_open) return false;
-  if (s.comma) out::raw(",");
+  out::raw(s.comma ? (key ? ",\"%s\":" : ",") : (key ? "\"%s\":" : ""), key);
   s.comma = true;
-  if (key) out::raw("\"%s\":", key);
   return true;
+}
+
+// A member whose value `fmt` writes.
+void put(const char *key, const char *fmt, ...) {
+  if (!member(key)) return;
+  va_list ap;
+  va_start(ap, fmt);
+  out::vraw(fmt, ap);
+  va_end(ap);
 }
 
 // The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
@@ -76,7 +85,7 @@ void string(const char *text, size_t n) {
     out::raw("%.*s", static_cast<int>(p - run), reinterpret_cast<const char *>(run));
     if (p == end) break;
     unsigned c = *p++;
-    const char *named = static_cast<const char *>(memchr(kNamed, c, 4));
+    const char *named = c != 0 ? strchr(kNamed, c) : nullptr;
     if (named)
       out::raw("\\%c", kLetters[named - kNamed]);
     else
@@ -87,12 +96,12 @@ void string(const char *text, size_t n) {
 
 }  // namespace
 
-bool on() { return s.active; }
-
-void keep(const char *fmt, va_list ap) {
+bool keep(const char *fmt, va_list ap) {
+  if (!s.active) return false;
   size_t room = kKeptMax - s.kept_len;
   int n = vsnprintf(s.kept + s.kept_len, room, fmt, ap);
   if (n > 0) s.kept_len += static_cast<size_t>(n) < room ? n : room - 1;
+  return true;
 }
 
 void start() {
@@ -131,21 +140,17 @@ void end() {
   s.kept_len = 0;
 }
 
-void num(const char *key, int32_t value) {
-  if (member(key)) out::raw("%d", static_cast<int>(value));
-}
+void num(const char *key, int32_t value) { put(key, "%d", static_cast<int>(value)); }
 
 void unum(const char *key, uint64_t value) {
-  if (member(key)) out::raw("%llu", static_cast<unsigned long long>(value));
+  put(key, "%llu", static_cast<unsigned long long>(value));
 }
 
 void str(const char *key, const char *value) {
   if (member(key)) string(value, strlen(value));
 }
 
-void flag(const char *key, bool value) {
-  if (member(key)) out::raw(value ? "true" : "false");
-}
+void flag(const char *key, bool value) { put(key, value ? "true" : "false"); }
 
 void open(const char *key, char bracket) {
   if (!member(key)) return;

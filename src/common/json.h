@@ -17,10 +17,9 @@
 
 namespace qv::json {
 
-bool on();
-
-// A message of the command, kept instead of written (up to a bound).
-void keep(const char *fmt, va_list ap);
+// In JSON mode a message of the command is kept instead of written (up to
+// a bound); false in the plain mode.
+bool keep(const char *fmt, va_list ap);
 
 // The document: "[" and "]" with a line break. Messages are kept from
 // `start` to `finish`.

@@ -18,26 +18,23 @@ void note(int result) {
   if (result < 0 && first_error == 0) first_error = errno != 0 ? errno : EIO;
 }
 
-void write(const char *fmt, va_list ap) { note(vprintf(fmt, ap)); }
-
 }  // namespace
+
+void vraw(const char *fmt, va_list ap) { note(vprintf(fmt, ap)); }
 
 void line(const char *text) { format("%s\n", text); }
 
 void format(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  if (json::on())
-    json::keep(fmt, ap);
-  else
-    write(fmt, ap);
+  if (!json::keep(fmt, ap)) vraw(fmt, ap);
   va_end(ap);
 }
 
 void raw(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  write(fmt, ap);
+  vraw(fmt, ap);
   va_end(ap);
 }
 

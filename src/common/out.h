@@ -9,6 +9,8 @@
 // JSON object (common/json.h); `raw` writes the document itself.
 #pragma once
 
+#include <stdarg.h>
+
 namespace qv::out {
 
 void line(const char *text);
@@ -16,6 +18,7 @@ void format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Written whatever the mode.
 void raw(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void vraw(const char *fmt, va_list ap);
 
 // Flushes standard output. False once any write of the run has failed.
 bool flush();

@@ -1,7 +1,6 @@
 #include "common/text.h"
 
 #include <string.h>
-#include <strings.h>
 
 namespace qv {
 
@@ -63,7 +62,15 @@ bool begins_with(const char *text, const char *prefix) {
   return *prefix == '\0';
 }
 
-bool iequals(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+bool iequals(const char *a, const char *b) {
+  for (;; a++, b++) {
+    unsigned x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    if (x - 'A' < 26) x += 'a' - 'A';
+    if (y - 'A' < 26) y += 'a' - 'A';
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
 
 KeyValue split_kv(char *word) {
   char *cursor = word;
@@ -75,7 +82,8 @@ KeyValue split_kv(char *word) {
 
 void copy_field(char *dst, unsigned size, const char *src) {
   if (size == 0) return;
-  size_t n = strnlen(src, size - 1);
+  size_t n = 0;
+  while (n < size - 1 && src[n] != '\0') n++;
   memcpy(dst, src, n);
   memset(dst + n, 0, size - n);
 }

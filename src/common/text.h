@@ -15,14 +15,13 @@ int32_t atoi32(const char *text);
 // more digits, nothing else.
 bool is_decimal(const char *text);
 
-// Equality of two NUL-terminated texts, and whether `text` begins with
-// `prefix` (every text begins with ""). Written out rather than taken from
-// the C library: each C library function a run calls costs a symbol
-// binding at its first call, and these are on every run's way.
+// Equality of two NUL-terminated texts, whether `text` begins with
+// `prefix` (every text begins with ""), and equality regardless of the case
+// of ASCII letters. Written out rather than taken from the C library: each
+// C library function a run calls costs a symbol binding at its first call,
+// and a symbol that the program imports takes room in it.
 bool equals(const char *a, const char *b);
 bool begins_with(const char *text, const char *prefix);
-
-// Case-insensitive equality of two NUL-terminated texts (ASCII).
 bool iequals(const char *a, const char *b);
 
 // Splits a parameter word `key=value` in place the way strtok with the

@@ -84,7 +84,7 @@ int32_t count_processors() {
 uint32_t event_mask(const char *name) {
   if (name == nullptr) return kAllEvents;
   for (uint32_t k = 0; k < kEventCount; k++)
-    if (strcmp(name, kEvents.at(k, 0)) == 0) return 1u << k;
+    if (qv::equals(name, kEvents.at(k, 0))) return 1u << k;
   return 0;
 }
 

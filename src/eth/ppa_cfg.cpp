@@ -17,6 +17,7 @@
 
 #include "common/lines.h"
 #include "common/out.h"
+#include "common/text.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -42,9 +43,9 @@ constexpr Keyword kKeywords[] = {
 // Cuts `text` at the first of `stops` (or leaves it whole) and returns the
 // character that ended it.
 char cut_at(char *text, const char *stops) {
-  size_t n = strcspn(text, stops);
-  char stop = text[n];
-  text[n] = '\0';
+  while (*text != '\0' && !strchr(stops, *text)) text++;
+  char stop = *text;
+  *text = '\0';
   return stop;
 }
 
@@ -80,7 +81,7 @@ int32_t load_line(char *line, int number) {
 
   const Keyword *kw = nullptr;
   for (const Keyword &k : kKeywords)
-    if (strcmp(keyword, k.word) == 0) kw = &k;
+    if (equals(keyword, k.word)) kw = &k;
   if (!kw) {
     open_line(number, keyword);
     out::format("Invalid config option:%s\n", keyword);
@@ -106,22 +107,18 @@ int32_t load_line(char *line, int number) {
   if (second) json::str("aux_interface", second);
   json::str("hook", kw->hook == PPA_HOOK_WAN ? "wan" : "lan");
   // Names that do not fit their field are not attached.
-  if (strlen(name) > kMaxIfName || (second && strlen(second) > kMaxIfName)) {
-    out::format(kw->failed, name);
-    return close_line(-1, true);
+  if (strlen(name) <= kMaxIfName && (!second || strlen(second) <= kMaxIfName)) {
+    PPAInterface intf{};
+    copy_field(intf.ifName, sizeof intf.ifName, name);
+    if (second) copy_field(intf.auxIfName, sizeof intf.auxIfName, second);
+    intf.hook = kw->hook;
+    // Only -1 counts as a failure; any other result is success.
+    int32_t attached = fapi_sys_if_attach(&intf);
+    json::num("result", attached);
+    if (attached != -1) return close_line(0, false);
   }
-  PPAInterface intf{};
-  memcpy(intf.ifName, name, strlen(name));
-  if (second) memcpy(intf.auxIfName, second, strlen(second));
-  intf.hook = kw->hook;
-  // Only -1 counts as a failure; any other result is success.
-  int32_t attached = fapi_sys_if_attach(&intf);
-  json::num("result", attached);
-  if (attached == -1) {
-    out::format(kw->failed, name);
-    return close_line(-1, true);
-  }
-  return close_line(0, false);
+  out::format(kw->failed, name);
+  return close_line(-1, true);
 }
 
 // The reader's end in JSON: how many lines failed, and from here on the

@@ -139,7 +139,7 @@ bool read_sys_set_words(Run &r) {
 int32_t set_wan_mode(const char *name) {
   static constexpr char kModes[][7] = {"NONE", "ETH", "DSLxTM", "DSLPTM", "DSLATM", "CELL"};
   for (int32_t i = 0; i < static_cast<int32_t>(sizeof kModes / sizeof kModes[0]); i++)
-    if (strcmp(name, kModes[i]) == 0) return i;
+    if (equals(name, kModes[i])) return i;
   return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <strings.h>
 
 #include <string>
 
@@ -98,6 +99,17 @@ TEST(Text, SplitKvMatchesStrtok) {
   kv = qv::split_kv(w3);
   EXPECT_STREQ(kv.key, "a");
   EXPECT_STREQ(kv.value, "b");
+}
+
+// iequals must agree with strcasecmp in the C locale: ASCII letters only,
+// the characters beside A-Z and a-z and bytes past ASCII compared as they are.
+TEST(Text, IequalsMatchesStrcasecmp) {
+  const char *const words[] = {"ENABLE", "enable", "EnAbLe", "enabl",  "enablee", "",
+                               "@",      "`",      "[",      "{",      "\xc9",    "\xe9",
+                               "up",     "UP",     "Up",     "uP",     "u",       "upx"};
+  for (const char *a : words)
+    for (const char *b : words)
+      EXPECT_EQ(qv::iequals(a, b), strcasecmp(a, b) == 0) << '"' << a << "\" \"" << b << '"';
 }
 
 TEST(Text, CopyFieldTruncatesAndFillsWithinSize) {

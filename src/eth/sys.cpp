@@ -12,15 +12,14 @@ namespace qv::eth {
 
 namespace {
 
-uint8_t flag(int32_t n) { return n != 0 ? 1 : 0; }
-
 // The value of a WAN-mode key of --sys_set: a whole decimal number is taken
 // as it is (the -D screen lists the modes by number), otherwise a mode name.
 int32_t wan_value(const char *text) { return is_decimal(text) ? atoi32(text) : set_wan_mode(text); }
 
 // The seven fields in record order: the line that prints a field, the
-// name that reports it as not stored ("<name>-FAPI_SYS_SET() FAILED.. ")
-// and its JSON key. The texts are kept in the table itself, not pointed to.
+// name that reports it as not stored ("<name>-FAPI_SYS_SET() FAILED.. "),
+// which is also its key in --sys_set (any case), and its JSON key. The
+// texts are kept in the table itself, not pointed to.
 struct FieldText {
   char line[24];
   char failure[10];
@@ -35,6 +34,14 @@ constexpr FieldText kFields[7] = {
     {"wanlteEnabled = %d\n", "wanlteEna", "wanlte_enabled"},
     {"wanphy = %d\n", "wanphy", "wanphy"},
 };
+// Fields 2 to 5 are the record's one-byte switches, which a value given
+// for them sets to 1 unless it is 0; --sys_set reads fields 3 to 5 as plain
+// numbers, the others as WAN modes.
+constexpr bool is_switch(int i) { return i >= 2 && i <= 5; }
+constexpr bool is_number(int i) { return i >= 3 && i <= 5; }
+
+// A value given for field `i`.
+int given(int i, int32_t value) { return is_switch(i) ? value != 0 : value; }
 
 struct FieldValues {
   int v[7];
@@ -44,27 +51,26 @@ FieldValues values(const SysCfg &c) {
       {c.priWan, c.secWan, c.secActive, c.qosEnabled, c.ipv6Enabled, c.wanlteEnabled, c.wanphy}};
 }
 
-void print_cfg(const SysCfg &c) {
-  FieldValues v = values(c);
-  for (int i = 0; i < 7; i++) out::format(kFields[i].line, v.v[i]);
+// The record of the values; a switch holds a stored byte, or 0 or 1.
+SysCfg record(const FieldValues &f) {
+  const int *v = f.v;
+  auto byte = [](int n) { return static_cast<uint8_t>(n); };
+  return {v[0], v[1], byte(v[2]), byte(v[3]), byte(v[4]), byte(v[5]), v[6]};
 }
 
-// The record's fields as JSON members.
-void json_cfg(const SysCfg &c) {
-  FieldValues v = values(c);
-  for (int i = 0; i < 7; i++) json::num(kFields[i].key, v.v[i]);
-}
-
-// Compares the written record with the one read back, field by field; a
-// field that differs prints its failure text (no newline, so the next
+// Shows the record's fields as JSON members (when `json`) and their lines
+// (when `lines`). Where `written` is given, a field that differs from it
+// prints its failure text instead of its line (no newline, so the next
 // field's line follows on the same output line). True when all agree.
-bool print_verification(const SysCfg &written, const SysCfg &read) {
-  FieldValues w = values(written);
-  FieldValues r = values(read);
+bool show_cfg(const SysCfg &c, bool json, bool lines, const SysCfg *written = nullptr) {
+  FieldValues v = values(c);
+  FieldValues w = values(written ? *written : c);
   bool same = true;
   for (int i = 0; i < 7; i++) {
-    if (w.v[i] == r.v[i]) {
-      out::format(kFields[i].line, r.v[i]);
+    if (json) json::num(kFields[i].key, v.v[i]);
+    if (!lines) continue;
+    if (w.v[i] == v.v[i]) {
+      out::format(kFields[i].line, v.v[i]);
     } else {
       out::format("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
       same = false;
@@ -79,7 +85,7 @@ bool print_verification(const SysCfg &written, const SysCfg &read) {
 // back different gives -1.
 int32_t write_and_verify(Run &r) {
   json::open("config", '{');
-  json_cfg(r.cfg_write);
+  show_cfg(r.cfg_write, true, false);
   json::close('{');
   int32_t set = fapi_sys_set(&r.cfg_write);
   json::result(set);
@@ -91,18 +97,17 @@ int32_t write_and_verify(Run &r) {
     out::line("FAPI sys get failed..");
     return get;
   }
-  json_cfg(r.cfg_read);
-  bool same = print_verification(r.cfg_write, r.cfg_read);
+  bool same = show_cfg(r.cfg_read, true, true, &r.cfg_write);
   json::flag("verified", same);
   if (!same) json::failed();
   if (set != 0) return set;
   return same ? 0 : -1;
 }
 
-// Long --sys_set: every word from argv[3] on names one field. Returns false
-// after a message that ends the process.
-bool read_sys_set_words(Run &r) {
-  SysCfg &c = r.cfg_write;
+// Long --sys_set: every word from argv[3] on names one field, whose value
+// replaces the stored one in `f`. Returns false after a message that ends
+// the process.
+bool read_sys_set_words(Run &r, FieldValues &f) {
   for (int i = 3; i < r.argc; i++) {
     KeyValue kv = split_kv(r.argv[i]);
     if (kv.key == nullptr) {
@@ -113,23 +118,12 @@ bool read_sys_set_words(Run &r) {
       out::line("Please enter the WAN Mode");
       return false;
     }
-    if (iequals(kv.key, "priwan")) {
-      c.priWan = wan_value(kv.value);
-    } else if (iequals(kv.key, "secwan")) {
-      c.secWan = wan_value(kv.value);
-    } else if (iequals(kv.key, "secActive")) {
-      c.secActive = flag(wan_value(kv.value));
-    } else if (iequals(kv.key, "qosena")) {
-      c.qosEnabled = flag(atoi32(kv.value));
-    } else if (iequals(kv.key, "ipv6ena")) {
-      c.ipv6Enabled = flag(atoi32(kv.value));
-    } else if (iequals(kv.key, "wanlteEna")) {
-      c.wanlteEnabled = flag(atoi32(kv.value));
-    } else if (iequals(kv.key, "wanphy")) {
-      c.wanphy = wan_value(kv.value);
-    } else {
+    int field = 0;
+    while (field < 7 && !iequals(kv.key, kFields[field].failure)) field++;
+    if (field == 7)
       out::line("Please enter valid parameters");
-    }
+    else
+      f.v[field] = given(field, is_number(field) ? atoi32(kv.value) : wan_value(kv.value));
   }
   return true;
 }
@@ -144,7 +138,8 @@ int32_t set_wan_mode(const char *name) {
 }
 
 End cmd_sys_init(Run &r, unsigned) {
-  if (r.is_long()) return r.stop(report(fapi_sys_init(), "FAPI eth init SUCCESS", "FAPI eth init FAIL"));
+  if (r.is_long())
+    return r.stop(report(fapi_sys_init(), "FAPI eth init SUCCESS", "FAPI eth init FAIL"));
   int32_t n = r.arg();
   if (n == 1)
     r.store(report(fapi_sys_init(), "FAPI eth init SUCCESS..", "FAPI sys init FAIL.."));
@@ -171,42 +166,36 @@ End cmd_sys_uninit(Run &r, unsigned) {
 }
 
 End cmd_sys_set(Run &r, unsigned) {
-  r.cfg_write = SysCfg{};
+  FieldValues f{};
   if (r.is_long()) {
     // Fields the user does not name keep their stored values; without them
     // nothing may be written.
-    int32_t first = fapi_sys_get(&r.cfg_write);
+    SysCfg stored{};
+    int32_t first = fapi_sys_get(&stored);
     if (first != 0) {
       json::num("read_result", first);
       json::failed();
       out::line("FAPI sys get failed");
       return r.stop(first);
     }
-    if (!read_sys_set_words(r)) return r.usage();
-    return r.stop(write_and_verify(r));
+    f = values(stored);
+    if (!read_sys_set_words(r, f)) return r.usage();
+  } else {
+    // Seven words by position, from the argument word on.
+    int first = r.arg_index();
+    if (r.word(first + 6) == nullptr) return r.usage("Please pass the required parameters!");
+    for (int i = 0; i < 7; i++) f.v[i] = given(i, atoi32(r.argv[first + i]));
+    r.leave_parser_at(first + 6);
   }
-  // Seven words by position, from the argument word on.
-  int first = r.arg_index();
-  if (r.word(first + 6) == nullptr) return r.usage("Please pass the required parameters!");
-  SysCfg &c = r.cfg_write;
-  c.priWan = atoi32(r.argv[first]);
-  c.secWan = atoi32(r.argv[first + 1]);
-  c.secActive = flag(atoi32(r.argv[first + 2]));
-  c.qosEnabled = flag(atoi32(r.argv[first + 3]));
-  c.ipv6Enabled = flag(atoi32(r.argv[first + 4]));
-  c.wanlteEnabled = flag(atoi32(r.argv[first + 5]));
-  c.wanphy = atoi32(r.argv[first + 6]);
-  r.leave_parser_at(first + 6);
-  r.store(write_and_verify(r));
-  return End::Next;
+  r.cfg_write = record(f);
+  return r.done(write_and_verify(r));
 }
 
 End cmd_sys_get(Run &r, unsigned) {
   int32_t s = fapi_sys_get(&r.cfg_read);
   json::result(s);
-  if (s == 0) json_cfg(r.cfg_read);
   if (s != 0) out::line("FAPI sys get failed..");
-  print_cfg(r.cfg_read);
+  show_cfg(r.cfg_read, s == 0, true);
   return r.done(s);
 }
 

@@ -63,27 +63,65 @@ constexpr TextBlock<Size, uint8_t> make_long_names() {
 }
 constexpr auto kLongNames = make_long_names<make_long_names<256>().used>();
 
-// An option as the tool keeps it: its long name is an offset into kLongNames.
+// The functions of one column, each once, in the order the rows first name
+// them: the rows keep an index into them (a byte, where a pointer would
+// also need relocating when the program is loaded).
+template <typename Fn, Fn OptionText::*column>
+struct Functions {
+  Fn fn[kOptionCount] = {};
+  unsigned count = 0;
+
+  constexpr Functions() {
+    for (const OptionText &o : kOptionTexts)
+      if (index(o.*column) == count) fn[count++] = o.*column;
+  }
+  constexpr unsigned index(Fn f) const {
+    unsigned i = 0;
+    while (i < count && fn[i] != f) i++;
+    return i;
+  }
+};
+
+template <typename Fn, Fn OptionText::*column>
+constexpr auto distinct = [] {
+  constexpr Functions<Fn, column> all{};
+  std::array<Fn, all.count> fns{};
+  for (unsigned i = 0; i < all.count; i++) fns[i] = all.fn[i];
+  return fns;
+}();
+
+constexpr auto kHelps = distinct<Help, &OptionText::help>;
+constexpr auto kCommands = distinct<Command, &OptionText::run>;
+
+// An option as the tool keeps it: its long name is an offset into
+// kLongNames, its help and command indices into kHelps and kCommands.
 struct Option {
   char letter;
   uint8_t name;
   uint8_t long_arg : 2;  // an ArgRequirement
   bool long_help : 1;
   uint8_t which;
-  Help help;
-  Command run;
+  uint8_t help_index, run_index;
 
   const char *long_name() const { return kLongNames.at(name); }
+  void help() const { kHelps[help_index](which); }
+  End run(Run &r) const { return kCommands[run_index](r, which); }
 };
 
 constexpr std::array<Option, kOptionCount> kOptions = [] {
   std::array<Option, kOptionCount> table{};
   auto names = kLongNames;  // holds every name already: add() finds its offset
+  constexpr Functions<Help, &OptionText::help> helps{};
+  constexpr Functions<Command, &OptionText::run> commands{};
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
-    table[i] = {o.letter, names.add(o.long_name), static_cast<uint8_t>(o.long_arg),
-                o.long_help,  o.which,
-                o.help,       o.run};
+    table[i] = {o.letter,
+                names.add(o.long_name),
+                static_cast<uint8_t>(o.long_arg),
+                o.long_help,
+                o.which,
+                static_cast<uint8_t>(helps.index(o.help)),
+                static_cast<uint8_t>(commands.index(o.run))};
   }
   return table;
 }();
@@ -152,7 +190,7 @@ int show_help(const Option *o) {
   json::begin("eth", o ? o->long_name() : nullptr);
   json::help();
   if (o)
-    o->help(o->which);
+    o->help();
   else
     help_usage();
   return 0;
@@ -178,7 +216,7 @@ int run_short(Run &r) {
       out::line("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
-    End end = o->run(r, o->which);
+    End end = o->run(r);
     json::end();
     // A reader that has gone away gets no further platform calls.
     if (end == End::Stop || !out::flush()) break;
@@ -199,7 +237,7 @@ int run_long(Run &r) {
     return usage();
   }
   // One that asks to go on ends with the handler status all the same.
-  o->run(r, o->which);
+  o->run(r);
   return r.status;
 }
 

@@ -53,15 +53,16 @@ void put(const char *key, const char *fmt, ...) {
 // The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
 // it is not one: no overlong form, no surrogate, nothing past U+10FFFF.
 unsigned utf8_length(const unsigned char *p, size_t left) {
+  static constexpr unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // by length
   unsigned c = p[0];
   unsigned n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
   if (c < 0xc2 || c > 0xf4 || n > left) return 0;
-  // The second byte's range: narrower after E0, ED, F0 and F4.
-  unsigned lo = c == 0xe0 ? 0xa0 : c == 0xf0 ? 0x90 : 0x80;
-  unsigned hi = c == 0xed ? 0x9f : c == 0xf4 ? 0x8f : 0xbf;
-  if (p[1] < lo || p[1] > hi) return 0;
-  for (unsigned i = 2; i < n; i++)
+  unsigned code = c & (0x7f >> n);
+  for (unsigned i = 1; i < n; i++) {
     if ((p[i] & 0xc0) != 0x80) return 0;
+    code = code << 6 | (p[i] & 0x3f);
+  }
+  if (code < kLeast[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
   return n;
 }
 

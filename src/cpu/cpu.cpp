@@ -141,33 +141,24 @@ int sys_Processor_Main(int argc, char **argv) {
   // Only the first option counts; the parser's own diagnostics stay on.
   qv::OptParser parser;
   int c = parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
-  // The command's name is its long option's.
-  const char *command = nullptr;
-  for (unsigned i = 0; i < 3; i++)
-    if (c == kLongOptions[i].val || c == kOptionString[i * 2] /* I, U, G */)
-      command = kLongOptions[i].name;
-  if (c != -1) qv::json::begin("cpu", command);
-  switch (c) {
-    case -1:
-      return 0;
-    case 'I':
-    case 'i':
-    case 'U':
-    case 'u': {
-      bool load = c == 'I' || c == 'i';
-      int32_t result = load ? fapi_processorstat_init() : fapi_processorstat_uninit();
-      qv::json::result(result);
-      qv::out::format("%s %s modules for processor stats!!\n",
-                      result == 0 ? "Sucessfully" : "Failed to", load ? "load" : "unload");
-      return result;
-    }
-    case 'G':
-    case 'g':
-      return query(argc, argv);
-    default:  // unknown option, or -I/-U without its value
-      processor_cli_print_usage();
-      return qv::usage();
+  if (c == -1) return 0;
+  // The command by its letter, short or long: 0 loads, 1 unloads, 2 reads
+  // the counters; its name is its long option's.
+  unsigned command = 0;
+  while (command < 3 && c != kLongOptions[command].val && c != kOptionString[command * 2])
+    command++;
+  qv::json::begin("cpu", command < 3 ? kLongOptions[command].name : nullptr);
+  if (command == 3) {  // unknown option, or -I/-U without its value
+    processor_cli_print_usage();
+    return qv::usage();
   }
+  if (command == 2) return query(argc, argv);
+  bool load = command == 0;
+  int32_t result = load ? fapi_processorstat_init() : fapi_processorstat_uninit();
+  qv::json::result(result);
+  qv::out::format("%s %s modules for processor stats!!\n", result == 0 ? "Sucessfully" : "Failed to",
+                  load ? "load" : "unload");
+  return result;
 }
 
 // For the manual page and completion checks (main/option_list.h).

@@ -32,24 +32,22 @@ int split_words(char *line, char **words, int max) {
     while (blank(*p)) p++;
     if (*p == '\0') return count;
     if (count == max) return -1;
-    char *word = p;
+    words[count++] = p;
     char *to = p;  // the word is written over itself: `to` never passes `p`
     char quote = 0;
     for (; *p != '\0' && (quote || !blank(*p)); p++) {
-      if (quote == '\'' ? *p == '\'' : quote == '"' ? *p == '"' : false) {
+      if (*p == quote)
         quote = 0;
-      } else if (!quote && (*p == '\'' || *p == '"')) {
+      else if (!quote && (*p == '\'' || *p == '"'))
         quote = *p;
-      } else if (*p == '\\' && quote != '\'' && p[1] != '\0') {
+      else if (*p == '\\' && quote != '\'' && p[1] != '\0')
         *to++ = *++p;
-      } else {
+      else
         *to++ = *p;
-      }
     }
     if (quote) return -1;
     bool more = *p != '\0';
     *to = '\0';
-    words[count++] = word;
     if (!more) return count;
     p++;
   }

@@ -53,8 +53,9 @@ struct Run {
   End usage(const char *line);
 
   // A command's platform result: the long syntax stops with it, the short
-  // one stores it and goes on.
-  End done(int32_t result);
+  // one stores it and goes on, leaving the parser on word `at` where given
+  // (leave_parser_at).
+  End done(int32_t result, int at = -1);
 
   // Short syntax: the option's argument as a number, which the JSON object
   // shows as "arg".

@@ -10,9 +10,10 @@ End Run::usage(const char *line) {
   return usage();
 }
 
-End Run::done(int32_t result) {
+End Run::done(int32_t result, int at) {
   if (is_long()) return stop(result);
   store(result);
+  if (at >= 0) leave_parser_at(at);
   return End::Next;
 }
 

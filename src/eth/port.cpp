@@ -30,16 +30,6 @@ bool short_port(const Run &r, int32_t *port) {
 
 constexpr const char *kRequired = "Please enter the Required Parameter";
 
-// After the platform call. Long syntax: the call's status is returned.
-// Short syntax: a failure becomes the handler status (a success leaves the
-// status as it was), the parser is left on word `at` and the loop goes on.
-End finish(Run &r, int32_t status, int at) {
-  if (r.is_long()) return r.stop(status);
-  r.store(status);
-  r.leave_parser_at(at);
-  return End::Next;
-}
-
 // "up", "Enable", "Enabled" / "down", "Disable", "Disabled", any case.
 const char *link_state_word(const char *state) {
   if (iequals(state, "up") || iequals(state, "Enable") || iequals(state, "Enabled"))
@@ -362,7 +352,7 @@ End port_command(Run &r, PortCommand command) {
     say(value == 0 || value == 1 ? row.named[value] : 0, port);
   else
     say(row.done[syntax], query ? value : port);
-  return finish(r, status, r.arg_index() + (query ? 0 : 1));
+  return r.done(status, r.arg_index() + (query ? 0 : 1));
 }
 
 }  // namespace
@@ -409,7 +399,7 @@ End cmd_get_portid(Run &r, unsigned) {
     out::line("Get PortId failed");
     status = id != 0 ? id : -1;
   }
-  return finish(r, status, r.arg_index());
+  return r.done(status, r.arg_index());
 }
 
 namespace {

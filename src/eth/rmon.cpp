@@ -17,9 +17,10 @@ namespace {
 constexpr int32_t kFirstPort = 1;
 constexpr int32_t kLastPort = 15;
 
-// Each counter once, in record order: the line that shows it and the key
-// that names it in JSON. The reserved areas belong to the platform and are
-// never shown. The three totals are 64-bit.
+// Each counter once, in record order: the line that shows it (every
+// counter printed as a 64-bit number) and the key that names it in JSON.
+// The reserved areas belong to the platform and are never shown. The three
+// totals are 64-bit.
 struct CounterText {
   const char *line;  // printf, the value
   const char *key;
@@ -30,21 +31,21 @@ struct CounterText {
 #define QV_COUNTER(line, key, field) \
   { line, key, offsetof(RmonCounters, field), sizeof(RmonCounters::field) == 8 }
 constexpr CounterText kCounterTexts[] = {
-    QV_COUNTER("DropEvents=%u\n", "drop_events", dropEvents),
+    QV_COUNTER("DropEvents=%" PRIu64 "\n", "drop_events", dropEvents),
     QV_COUNTER("Recieved Bytes=%" PRIu64 "\n", "rx_bytes", rxBytes),
     QV_COUNTER("Trasmitted Bytes=%" PRIu64 "\n", "tx_bytes", txBytes),
     QV_COUNTER("Recieved Packets=%" PRIu64 "\n", "rx_packets", rxPackets),
-    QV_COUNTER("BroadcastPackets=%u\n", "broadcast_packets", broadcastPackets),
-    QV_COUNTER("MulticastPackets=%u\n", "multicast_packets", multicastPackets),
-    QV_COUNTER("CRCErroredPackets=%u\n", "crc_errored_packets", crcErroredPackets),
-    QV_COUNTER("UndersizePackets=%u\n", "undersize_packets", undersizePackets),
-    QV_COUNTER("OversizePackets=%u\n", "oversize_packets", oversizePackets),
-    QV_COUNTER("Packets64Bytes=%u\n", "packets64_bytes", packets64Bytes),
-    QV_COUNTER("Packets65to127Bytes=%u\n", "packets65to127_bytes", packets65to127Bytes),
-    QV_COUNTER("Packets128to255Bytes=%u\n", "packets128to255_bytes", packets128to255Bytes),
-    QV_COUNTER("Packets256to511Bytes=%u\n", "packets256to511_bytes", packets256to511Bytes),
-    QV_COUNTER("Packets512to1023Bytes=%u\n", "packets512to1023_bytes", packets512to1023Bytes),
-    QV_COUNTER("Packets1024to1518Bytes=%u\n", "packets1024to1518_bytes", packets1024to1518Bytes),
+    QV_COUNTER("BroadcastPackets=%" PRIu64 "\n", "broadcast_packets", broadcastPackets),
+    QV_COUNTER("MulticastPackets=%" PRIu64 "\n", "multicast_packets", multicastPackets),
+    QV_COUNTER("CRCErroredPackets=%" PRIu64 "\n", "crc_errored_packets", crcErroredPackets),
+    QV_COUNTER("UndersizePackets=%" PRIu64 "\n", "undersize_packets", undersizePackets),
+    QV_COUNTER("OversizePackets=%" PRIu64 "\n", "oversize_packets", oversizePackets),
+    QV_COUNTER("Packets64Bytes=%" PRIu64 "\n", "packets64_bytes", packets64Bytes),
+    QV_COUNTER("Packets65to127Bytes=%" PRIu64 "\n", "packets65to127_bytes", packets65to127Bytes),
+    QV_COUNTER("Packets128to255Bytes=%" PRIu64 "\n", "packets128to255_bytes", packets128to255Bytes),
+    QV_COUNTER("Packets256to511Bytes=%" PRIu64 "\n", "packets256to511_bytes", packets256to511Bytes),
+    QV_COUNTER("Packets512to1023Bytes=%" PRIu64 "\n", "packets512to1023_bytes", packets512to1023Bytes),
+    QV_COUNTER("Packets1024to1518Bytes=%" PRIu64 "\n", "packets1024to1518_bytes", packets1024to1518Bytes),
 };
 #undef QV_COUNTER
 constexpr unsigned kCounterCount = sizeof kCounterTexts / sizeof kCounterTexts[0];
@@ -80,13 +81,12 @@ void print_counters(const RmonCounters &c) {
     uint64_t value;
     if (k.wide) {
       memcpy(&value, record + k.offset, sizeof value);
-      out::format(kCounters.block.at(k.line), value);
     } else {
       uint32_t narrow;
       memcpy(&narrow, record + k.offset, sizeof narrow);
       value = narrow;
-      out::format(kCounters.block.at(k.line), narrow);
     }
+    out::format(kCounters.block.at(k.line), value);
     json::unum(kCounters.block.at(k.key), value);
   }
 }
@@ -121,10 +121,7 @@ End cmd_rmon_get(Run &r, unsigned) {
     out::line("RMON stats command failed");
   else
     print_counters(counters);
-  if (r.is_long()) return r.stop(status);
-  r.store(status);
-  r.leave_parser_at(r.arg_index());
-  return End::Next;
+  return r.done(status, r.arg_index());
 }
 
 void help_rmonstats(unsigned) {

@@ -105,7 +105,9 @@ bool keep(const char *fmt, va_list ap) {
   return true;
 }
 
-void start() {
+void start(bool on) {
+  new_run();
+  if (!on) return;
   s.active = true;
   s.comma = false;
   s.kept_len = 0;
@@ -113,6 +115,7 @@ void start() {
 }
 
 void finish() {
+  if (!s.active) return;
   end();
   out::raw("]\n");
   s.active = false;

@@ -21,9 +21,10 @@ namespace qv::json {
 // a bound); false in the plain mode.
 bool keep(const char *fmt, va_list ap);
 
-// The document: "[" and "]" with a line break. Messages are kept from
-// `start` to `finish`.
-void start();
+// A run of the tool begins (new_run), in JSON mode with the document's "["
+// (`on`); `finish` ends the document with "]" and a line break. Messages
+// are kept from `start` to `finish` in JSON mode.
+void start(bool on);
 void finish();
 
 // The object of one command; opening one closes the one before.

@@ -116,8 +116,7 @@ int run(int argc, char **argv) {
     dprintf(2, "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n");
     return 2;
   }
-  json::new_run();
-  if (json) json::start();
+  json::start(json);
   int status;
   if (batch) {
     status = run_batch(argv[0], batch, force, run_for_program);
@@ -126,7 +125,7 @@ int run(int argc, char **argv) {
     argv[first - 1] = argv[0];
     status = (json ? run_for_program : run_words)(argc - first + 1, argv + first - 1);
   }
-  if (json) json::finish();
+  json::finish();
   // Output that could not be written is never a success: one line on
   // standard error ("%m": the reason), and status 1 unless the run failed
   // on its own already.

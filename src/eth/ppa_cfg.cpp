@@ -49,29 +49,27 @@ char cut_at(char *text, const char *stops) {
   return stop;
 }
 
-// JSON: the object of a line the reader acts on, in the command's "lines".
+// What became of a line. A line the reader acts on has an object in the
+// command's JSON "lines"; an invalid or failed one carries its messages
+// there as "error", and only a failed one counts as a failure.
+enum class Line : unsigned char { Skipped, Loaded, Invalid, Failed };
+
+// JSON: the object of a line the reader acts on.
 void open_line(int number, const char *keyword) {
   json::open(nullptr, '{');
   json::num("line", number);
   json::str("keyword", keyword);
 }
 
-// Closes it; a failed or invalid line carries its messages as "error".
-int32_t close_line(int32_t result, bool failed) {
-  if (failed) json::text("error", 0);
-  json::close('{');
-  return result;
-}
-
 // One line of the file, its line break included (none on a last line that
 // lacks it). The line is taken as a C string: a NUL byte ends its text, and
 // whatever follows up to the line break is ignored. The line is cut apart in
-// place. Returns -1 for a failed line, 0 otherwise.
-int32_t load_line(char *line, int number) {
-  if (line[0] == '#') return 0;
+// place. Its JSON object is left open.
+Line load_line(char *line, int number) {
+  if (line[0] == '#') return Line::Skipped;
   char *keyword = line;
   while (*keyword == ':') keyword++;
-  if (*keyword == '\0') return 0;
+  if (*keyword == '\0') return Line::Skipped;
   // Without a ":" the whole line, its line break included, is the keyword.
   char *rest = strchr(keyword, ':');
   if (rest)
@@ -85,7 +83,7 @@ int32_t load_line(char *line, int number) {
   if (!kw) {
     open_line(number, keyword);
     out::format("Invalid config option:%s\n", keyword);
-    return close_line(0, true);
+    return Line::Invalid;
   }
 
   char *name = rest;
@@ -100,7 +98,7 @@ int32_t load_line(char *line, int number) {
   } else {
     cut_at(name, "\n");  // the rest of the line, spaces included
   }
-  if (*name == '\0') return 0;
+  if (*name == '\0') return Line::Skipped;
 
   open_line(number, kw->word);
   json::str("interface", name);
@@ -115,10 +113,10 @@ int32_t load_line(char *line, int number) {
     // Only -1 counts as a failure; any other result is success.
     int32_t attached = fapi_sys_if_attach(&intf);
     json::num("result", attached);
-    if (attached != -1) return close_line(0, false);
+    if (attached != -1) return Line::Loaded;
   }
   out::format(kw->failed, name);
-  return close_line(-1, true);
+  return Line::Failed;
 }
 
 // The reader's end in JSON: how many lines failed, and from here on the
@@ -207,18 +205,21 @@ int32_t ppa_load_cfg_file(const char *path) {
     // JSON: each line's messages go into its own object, so no more than
     // one line's are ever kept.
     json::forget();
+    Line outcome = Line::Skipped;
     if (ended) {
-      if (load_line(line, number) != 0) result = -1, failed++;
-      continue;
-    }
-    // Longer than any entry: skipped like a comment, or a failed line.
-    if (line[0] != '#') {
+      outcome = load_line(line, number);
+    } else if (line[0] != '#') {
+      // Longer than any entry: skipped like a comment, or a failed line.
       open_line(number, "");
       out::format("Config line too long:%.64s...\n", line);
-      close_line(-1, true);
-      result = -1, failed++;
+      outcome = Line::Failed;
     }
-    if (!skip_rest(f, line)) break;
+    if (outcome != Line::Skipped) {
+      if (outcome != Line::Loaded) json::text("error", 0);
+      json::close('{');
+    }
+    if (outcome == Line::Failed) result = -1, failed++;
+    if (!ended && !skip_rest(f, line)) break;
   }
   close_lines(failed);
   if (ferror(f)) {

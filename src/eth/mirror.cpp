@@ -25,15 +25,11 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
   json::flag("enable", enable);
   int32_t s = enable ? fapi_EnablePortMirror(capture, mirror_if)
                      : fapi_DisablePortMirror(capture, mirror_if);
-  json::result(s);
-  if (s != 0)
-    out::line("Port Mirror Config Failed");
-  else if (enable)
-    out::line(is_long ? "Port Mirror Configuration success!!"
-                      : "Port Mirror Configuration success");
-  else
-    out::line(is_long ? "Disable Port Mirror success!!" : "Disable Port Mirror success");
-  return s;
+  const char *done = enable ? (is_long ? "Port Mirror Configuration success!!"
+                                       : "Port Mirror Configuration success")
+                            : (is_long ? "Disable Port Mirror success!!"
+                                       : "Disable Port Mirror success");
+  return report(s, done, "Port Mirror Config Failed");
 }
 
 }  // namespace

@@ -44,12 +44,31 @@ constexpr IntfCommand kAdd = {true, "Interface %s add to PPA successfully..\n",
 constexpr IntfCommand kDel = {false, "Interface %s deleted successfully\n",
                               "Interface %s delet failed\n"};
 
-// The checks after the name: the hook word, then the name itself, then the
-// platform call. `name` is the full word; r.intf.ifName already holds it.
-End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
-                     const char *missing) {
+}  // namespace
+
+void set_system_defaults(PPAInitConfig &init) {
+  memset(&init, 0, sizeof init);
+  init.param[0] = 10;
+  for (int i = 1; i < 6; i++) init.param[i] = -1;
+}
+
+// --ppa_add interface=<name> hook=<LAN/WAN> (only the values count), or
+// -R <name> <hook>: the name is the argument's word (the option word itself
+// when glued to the letter), the hook the word after it. The checks after
+// the name: the hook word, then the name itself, then the platform call.
+End cmd_ppa_intf(Run &r, unsigned which) {
+  const IntfCommand &cmd = which == 0 ? kAdd : kDel;
+  const bool is_long = r.is_long();
+  const char *name = is_long ? r.long_value(3) : r.word(r.arg_index());
+  if (!name) return r.usage("Please pass the required parameters");
+  // Nothing of an earlier option of the same run may remain in the record.
+  r.intf = PPAInterface{};
+  copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
+  const char *hook_word = is_long ? r.long_value(4) : r.word(r.opt.optind);
   json::str("interface", name);
-  if (!hook_word) return r.usage(missing);
+  if (!hook_word)
+    return r.usage(is_long ? "Please pass the required parameters"
+                           : "Please pass the required parameters!");
   if (!parse_hook(hook_word, &r.intf.hook)) return r.usage("Please enter a valid Interface");
   json::str("hook", r.intf.hook == PPA_HOOK_WAN ? "wan" : "lan");
   // A name too long for ifName cannot be an interface of this system.
@@ -60,34 +79,6 @@ End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const cha
   out::format(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
   return r.done(result);
 }
-
-End intf_command(Run &r, const IntfCommand &cmd) {
-  if (r.is_long()) {
-    // --ppa_add interface=<name> hook=<LAN/WAN>: only the values count.
-    const char *name = r.long_value(3);
-    if (!name) return r.usage("Please pass the required parameters");
-    copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
-    return attach_or_detach(r, cmd, name, r.long_value(4), "Please pass the required parameters");
-  }
-  // -R <name> <hook>: the name is the argument's word (the option word
-  // itself when glued to the letter), the hook the word after it. Nothing
-  // of an earlier option of the same run may remain in the record.
-  memset(&r.intf, 0, sizeof r.intf);
-  const char *name = r.word(r.arg_index());
-  copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
-  return attach_or_detach(r, cmd, name, r.word(r.opt.optind),
-                          "Please pass the required parameters!");
-}
-
-}  // namespace
-
-void set_system_defaults(PPAInitConfig &init) {
-  memset(&init, 0, sizeof init);
-  init.param[0] = 10;
-  for (int i = 1; i < 6; i++) init.param[i] = -1;
-}
-
-End cmd_ppa_intf(Run &r, unsigned which) { return intf_command(r, which == 0 ? kAdd : kDel); }
 
 End cmd_ppa_init(Run &r, unsigned) {
   if (!r.is_long() && r.arg() != 1) return End::Next;

@@ -1,6 +1,5 @@
 #include "common/text.h"
 
-#include <string.h>
 
 namespace qv {
 
@@ -81,11 +80,11 @@ KeyValue split_kv(char *word) {
 }
 
 void copy_field(char *dst, unsigned size, const char *src) {
-  if (size == 0) return;
-  size_t n = 0;
-  while (n < size - 1 && src[n] != '\0') n++;
-  memcpy(dst, src, n);
-  memset(dst + n, 0, size - n);
+  for (unsigned i = 0; i < size; i++) {
+    char c = i + 1 < size ? *src : '\0';
+    dst[i] = c;
+    if (c != '\0') src++;
+  }
 }
 
 }  // namespace qv

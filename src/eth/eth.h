@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "common/end.h"
+#include "common/json.h"
 #include "common/optparse.h"
 #include "platform/ethfapi.h"
 #include "platform/sysfapi.h"

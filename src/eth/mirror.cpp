@@ -20,8 +20,12 @@ int32_t short_state(const char *word) {
 int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_long) {
   out::format(enable ? "interface to be mirrored = %s\n" : "DS interface=%s\n", capture);
   out::format("Mirror interface=%s\n", mirror_if);
+  json::str("capture_interface", capture);
+  json::str("mirror_interface", mirror_if);
+  json::flag("enable", enable);
   int32_t s = enable ? fapi_EnablePortMirror(capture, mirror_if)
                      : fapi_DisablePortMirror(capture, mirror_if);
+  json::result(s);
   if (s != 0)
     out::line("Port Mirror Config Failed");
   else if (enable)
@@ -41,17 +45,17 @@ End cmd_port_mirror(Run &r) {
     const char *capture = r.long_value(3);
     if (capture == nullptr) {
       out::line("Please enter the LAN Interface");
-      return End::exit0();
+      return usage();
     }
     const char *mirror_if = r.long_value(4);
     if (mirror_if == nullptr) {
       out::line("Please enter the Mirror Interface");
-      return End::exit0();
+      return usage();
     }
     const char *state = r.long_value(5);
     if (state == nullptr) {
       out::line("Please enter the Mirror State");
-      return End::exit0();
+      return usage();
     }
     return End::with(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
   }
@@ -60,12 +64,12 @@ End cmd_port_mirror(Run &r) {
   const char *mirror_if = r.word(first + 1);
   if (mirror_if == nullptr) {
     out::line("Please enter the Mirror Interface");
-    return End::exit0();
+    return usage();
   }
   const char *state = r.word(first + 2);
   if (state == nullptr) {
     out::line("Please enter the Mirror State");
-    return End::exit0();
+    return usage();
   }
   r.leave_parser_at(first + 2);
   int32_t n = short_state(state);

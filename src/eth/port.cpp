@@ -323,29 +323,41 @@ End port_command(Run &r, PortCommand command) {
   if (r.is_long()) {
     const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
                            kPort.block.at(row.no_port)};
-    if (!long_port(r, m, &port)) return End::exit0();
+    if (!long_port(r, m, &port)) return usage();
   } else if (!short_port(r, &port)) {
-    return End::exit0();
+    return usage();
   }
 
+  json::num("port", port);
+  // The field of PortInfo that the command reads or sets: commands come in
+  // pairs, a query and its setting.
+  static constexpr char kKeys[][12] = {"link_state", "port_status", "bit_rate", "duplex_mode"};
+  const char *key = kKeys[command / 2];
   const bool query = row.setting == Setting::None;
   SettingValue setting{};
   if (!query) {
     const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
     if (text == nullptr) {
       say(row.missing[syntax], port);
-      return End::exit0();
+      return usage();
     }
     if (!row.late_echo) say(row.echo[syntax], port);
     if (!read_setting(row.setting, r.is_long(), text, &setting)) {
+      json::mark();
       say(row.invalid[syntax], port);
-      return End::exit0();
+      return usage();
     }
+    if (setting.word)
+      json::str(key, setting.word);
+    else
+      json::num(key, setting.number);
   }
   if (query || row.late_echo) say(row.echo[syntax], port, setting.word);
 
   int32_t value = 0;
   int32_t status = call(command, port, setting, &value);
+  json::result(status);
+  if (query && status == 0) json::num(key, value);
   if (status != 0)
     say(row.failed[syntax], port);
   else if (row.named[0] != 0)
@@ -392,15 +404,18 @@ End cmd_get_portid(Run &r) {
     name = r.long_value(3);
     if (!name) {
       out::line("Please enter the interface name");
-      return End::exit0();
+      return usage();
     }
   } else {
     name = r.word(r.arg_index());
   }
+  json::str("interface", name);
   int32_t id = fapi_get_portid(name);
   out::format("interface name = %s\n", name);
+  json::result(id, id > 0);
   int32_t status = 0;
   if (id > 0) {
+    json::num("port_id", id);
     out::format("PortId=%d\n", id);
   } else {
     out::line("Get PortId failed");

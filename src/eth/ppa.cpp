@@ -47,20 +47,23 @@ constexpr IntfCommand kDel = {false, "Interface %s deleted successfully\n",
 // platform call. `name` is the full word; r.intf.ifName already holds it.
 End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
                      const char *missing) {
+  json::str("interface", name);
   if (!hook_word) {
     out::line(missing);
-    return End::exit0();
+    return usage();
   }
   if (!parse_hook(hook_word, &r.intf.hook)) {
     out::line("Please enter a valid Interface");
-    return End::exit0();
+    return usage();
   }
+  json::str("hook", r.intf.hook == PPA_HOOK_WAN ? "wan" : "lan");
   // A name too long for ifName cannot be an interface of this system.
   if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0) {
     out::line("Invalid Interface entered!");
-    return End::exit0();
+    return usage();
   }
   int32_t result = cmd.attach ? fapi_sys_if_attach(&r.intf) : fapi_sys_if_detach(&r.intf);
+  json::result(result);
   out::format(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
   if (r.is_long()) return End::with(result);
   r.store(result);
@@ -73,7 +76,7 @@ End intf_command(Run &r, const IntfCommand &cmd) {
     const char *name = r.long_value(3);
     if (!name) {
       out::line("Please pass the required parameters");
-      return End::exit0();
+      return usage();
     }
     copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
     return attach_or_detach(r, cmd, name, r.long_value(4), "Please pass the required parameters");
@@ -100,10 +103,15 @@ End cmd_ppa_add(Run &r) { return intf_command(r, kAdd); }
 End cmd_ppa_del(Run &r) { return intf_command(r, kDel); }
 
 End cmd_ppa_init(Run &r) {
-  if (!r.is_long() && atoi32(r.opt.optarg) != 1) return End::next();
+  if (!r.is_long()) {
+    int32_t n = atoi32(r.opt.optarg);
+    json::num("arg", n);
+    if (n != 1) return End::next();
+  }
   out::line("system defaults ");
   set_system_defaults(r.init);
   int32_t result = fapi_sys_ppa_init(&r.init);
+  json::result(result);
   if (r.is_long()) {
     out::line(result == 0 ? "PPA INIT SUCCESS.." : "PPA init failed..");
     return End::with(result);
@@ -116,12 +124,15 @@ End cmd_ppa_init(Run &r) {
 End cmd_ppa_uninit(Run &r) {
   if (r.is_long()) {
     int32_t result = fapi_sys_ppa_uninit();
+    json::result(result);
     out::line(result == 0 ? "PPA EXIT SUCCESS.." : "PPA EXIT failed..");
     return End::with(result);
   }
   int32_t n = atoi32(r.opt.optarg);
+  json::num("arg", n);
   if (n == 1) {
     int32_t result = fapi_sys_ppa_uninit();
+    json::result(result);
     r.store(result);
     out::line(result == 0 ? "PPA EXIT SUCCESS" : "PPA EXIT failed");
   }
@@ -135,34 +146,37 @@ End cmd_ppa_enable(Run &r) {
     const char *lan = r.long_value(3);
     if (!lan) {
       out::line("Please enter the LAN state");
-      return End::exit0();
+      return usage();
     }
     if (!switch_word(lan, &flags.enable_lan)) {
       out::line("Invalid option");
-      return End::exit0();
+      return usage();
     }
     const char *wan = r.long_value(4);
     if (!wan) {
       out::line("Please enter the WAN state");
-      return End::exit0();
+      return usage();
     }
     if (!switch_word(wan, &flags.enable_wan)) {
       out::line("Invalid option");
-      return End::exit0();
+      return usage();
     }
   } else {
     // -T <lan> <wan>: numbers as given, not validated.
     const char *wan = r.word(r.opt.optind);
     if (!wan) {
       out::line("Please enter the WAN state");
-      return End::exit0();
+      return usage();
     }
     flags.enable_lan = atoi32(r.word(r.arg_index()));
     flags.enable_wan = atoi32(wan);
   }
   out::format("enable_lan=%d, enable_wan=%d\n", static_cast<int>(flags.enable_lan),
               static_cast<int>(flags.enable_wan));
+  json::num("enable_lan", flags.enable_lan);
+  json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
+  json::result(result);
   if (r.is_long()) {
     out::line(result == 0 ? "PPA Control commad executed successfully.."
                           : "PPA Control command failed");

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "common/json.h"
 #include "common/optparse.h"
 #include "common/out.h"
 #include "common/text.h"
@@ -33,6 +34,7 @@ void print_Sys_InterfaceHelpString() {
 }  // namespace
 
 qv::End sys_Interface_Main(int argc, char **argv) {
+  qv::json::begin("interface", "set_state");
   qv::OptParser parser;
   parser.opterr = 0;
   int32_t type = 0;
@@ -47,7 +49,7 @@ qv::End sys_Interface_Main(int argc, char **argv) {
         if (static_cast<uint32_t>(value) > kMaxType) {
           qv::out::line("Invalid Interface specified");
           print_Sys_InterfaceHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         type = value;
         break;
@@ -57,23 +59,27 @@ qv::End sys_Interface_Main(int argc, char **argv) {
         if (static_cast<uint32_t>(value) > kMaxState) {
           qv::out::line("Invalid State specified");
           print_Sys_InterfaceHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         state = value;
         break;
       }
       default:  // unknown option, or an option without its value
         print_Sys_InterfaceHelpString();
-        return qv::End::with(0);
+        return qv::usage(qv::End::with(0));
     }
   }
 
   if (argc == 2) {
     qv::out::line("Incomplete Command");
     print_Sys_InterfaceHelpString();
-    return qv::End::with(0);
+    return qv::usage(qv::End::with(0));
   }
-  return qv::End::with(FAPI_InterfaceSetState(type, state, 0));
+  qv::json::num("type", type);
+  qv::json::num("state", state);
+  int32_t result = FAPI_InterfaceSetState(type, state, 0);
+  qv::json::result(result);
+  return qv::End::with(result);
 }
 
 // For the manual page and completion checks (main/option_list.h).

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/json.h"
 #include "common/optparse.h"
 #include "common/out.h"
 #include "common/text.h"
@@ -123,9 +124,32 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
   return 0;
 }
 
+// JSON: the LED, its trigger and the attributes of the trigger's layout.
+void json_record(const LedOptions &opt, const LEDAttribute &attr) {
+  qv::json::num("led_type", opt.ledType);
+  qv::json::num("trigger", opt.trigger);
+  switch (opt.trigger) {
+    case LED_TRIGGER_TIMER:
+      qv::json::num("brightness", attr.timer.brightness);
+      qv::json::num("delay_on", attr.timer.delayOn);
+      qv::json::num("delay_off", attr.timer.delayOff);
+      break;
+    case LED_TRIGGER_NETDEV:
+      qv::json::num("brightness", attr.netdev.brightness);
+      qv::json::num("interval", attr.netdev.interval);
+      qv::json::num("mode", attr.netdev.mode);
+      qv::json::str("device_name", attr.netdev.deviceName);
+      break;
+    default:
+      qv::json::num("brightness", attr.level.brightness);
+      break;
+  }
+}
+
 }  // namespace
 
 qv::End sys_LED_Main(int argc, char **argv) {
+  qv::json::begin("led", "set_attribute");
   qv::OptParser parser;
   parser.opterr = 0;
   LedOptions opt;
@@ -139,7 +163,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         if (opt.trigger < 0 || opt.trigger > kMaxTrigger) {
           qv::out::format("Trigger type:[%d] not supported..\n", opt.trigger);
           print_TriggerHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'L':
@@ -147,7 +171,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         if (opt.ledType < 0 || opt.ledType > kMaxLedType) {
           qv::out::format("LED type:[%d] not supported..\n", opt.ledType);
           print_LEDHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'D':
@@ -157,7 +181,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         opt.interval = qv::atoi32(arg);
         if (opt.interval < 0) {
           qv::out::line("Invalid Interval period specified");
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'M':
@@ -165,7 +189,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
         if (opt.mode < 1 || opt.mode > kMaxMode) {
           qv::out::format("Mode = %d is not supported. \n", opt.mode);
           print_ModeHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'B':
@@ -196,25 +220,28 @@ qv::End sys_LED_Main(int argc, char **argv) {
         break;
       default:  // unknown option, or an option without its value
         print_LEDUsageString();
-        return qv::End::with(0);
+        return qv::usage(qv::End::with(0));
     }
   }
 
   if (argc == 2) {
     qv::out::line("Incomplete Command");
     print_LEDUsageString();
-    return qv::End::with(0);
+    return qv::usage(qv::End::with(0));
   }
   if (opt.trigger < 0) {
     qv::out::line("Invalid trigger type. ");
     print_TriggerHelpString();
     print_LEDUsageString();
-    return qv::End::with(-1);
+    return qv::usage(qv::End::with(-1));
   }
 
   LEDAttribute attr;
-  if (fill_record(opt, &attr) != 0) return qv::End::with(-1);
-  return qv::End::with(FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr));
+  if (fill_record(opt, &attr) != 0) return qv::usage(qv::End::with(-1));
+  json_record(opt, attr);
+  int32_t result = FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr);
+  qv::json::result(result);
+  return qv::End::with(result);
 }
 
 // For the manual page and completion checks (main/option_list.h).

@@ -1053,14 +1053,22 @@ class CaseRun {
       return "quorvel: " + batch_ + ":1: failed, status " + std::to_string(status) + "\n";
     };
     // A batch may add its failure line to the stream that carries standard
-    // error; whether it did decides the status it may end with.
+    // error: last, or where output is lost, before the write error's line.
+    // Whether it did decides the status it may end with.
+    std::string out = e.out, err = e.err;
+    std::string &want = c_.merged ? out : err;
+    const std::string &stream = c_.merged ? o.out : o.err;
+    const std::string line = failed_line(o.status);
     bool reported = false;
     if (mode_ == Mode::Batch && c_.signal == 0 && o.signal == 0) {
-      const std::string &stream = c_.merged ? o.out : o.err;
-      reported = stream == (c_.merged ? e.out : e.err) + failed_line(o.status);
+      if (stream == want + line) {
+        reported = true;
+        want += line;
+      } else if (c_.stdout_to != Stdout::Pipe && stream == line + want) {
+        reported = true;
+        want = line + want;
+      }
     }
-    std::string out = e.out, err = e.err;
-    (c_.merged ? out : err) += reported ? failed_line(o.status) : "";
     if (mode_ == Mode::Json) {
       std::string problem = json_problem(o.out);
       if (!problem.empty()) p_.problems.push_back(problem);
@@ -1083,7 +1091,7 @@ class CaseRun {
                             strsignal(o.signal) + "), expected exit status " +
                             std::to_string(c_.status));
     else
-      compare_status(o.status, reported, failed_line(c_.status ? c_.status : 2));
+      compare_status(o.status, reported, failed_line(c_.status));
     std::string journal;
     read_file(p_.dir + "/journal", &journal);
     std::vector<std::string> calls;
@@ -1096,17 +1104,24 @@ class CaseRun {
                             diff_lines(e.calls, calls));
   }
 
-  // The plain and POSIXLY_CORRECT runs end with the case's status. In JSON
-  // mode a usage error's 0 becomes 2; a batch line that ends with a non-zero
-  // status or with a usage error fails, is reported, and gives the status.
+  // The plain and POSIXLY_CORRECT runs end with the case's status. The JSON
+  // and batch modes end a usage or parameter error with 2 instead, whatever
+  // the plain status (0 for most, -1 for some); which rows those are, only
+  // the tables of those modes say, so here 2 is let through. A batch line
+  // that fails (a non-zero status) is reported with the status it ends with.
   void compare_status(int status, bool reported, const std::string &report) {
-    std::string expected = std::to_string(c_.status);
-    if (mode_ == Mode::Json && c_.status == 0) expected = "0 or 2 (a usage error)";
-    if (mode_ == Mode::Batch && c_.status == 0)
-      expected = reported ? "2, as the failure line says" : "0, as no failure line says otherwise";
+    const std::string plain = std::to_string(c_.status);
+    std::string expected = plain;
     bool fits = status == c_.status;
-    if (mode_ == Mode::Json && c_.status == 0) fits = status == 0 || status == 2;
-    if (mode_ == Mode::Batch && c_.status == 0) fits = status == (reported ? 2 : 0);
+    if (mode_ == Mode::Json) {
+      fits = fits || status == 2;
+      expected = plain + " or 2 (a usage error)";
+    }
+    if (mode_ == Mode::Batch) {
+      fits = fits || (reported && status == 2);
+      expected = reported ? plain + " or 2 (a usage error), the status the failure line names"
+                          : plain;
+    }
     if (!fits)
       p_.problems.push_back("exit status " + std::to_string(status) + ", expected " + expected);
     // Lost output stops the batch with its own message, which may stand
@@ -1209,6 +1224,20 @@ void run_case(const Case &c) {
     }
   }
   if (first.timed_out) printf("Not run again with POSIXLY_CORRECT=1, -j or -b.\n");
+
+  // Both modes end a usage error with 2 and anything else with the plain
+  // status: their statuses are the same.
+  const Pass *json_status = nullptr, *batch_status = nullptr;
+  for (CaseRun &run : again) {
+    if (run.mode() == Mode::Json) json_status = &run.pass();
+    if (run.mode() == Mode::Batch) batch_status = &run.pass();
+  }
+  if (first.problems.empty() && c.signal == 0 && json_status && batch_status &&
+      json_status->ran && batch_status->ran && json_status->status != batch_status->status)
+    ADD_FAILURE() << what << "\nexit status " << json_status->status << " with -j but "
+                  << batch_status->status
+                  << " as a batch line: both modes end a usage error with 2, anything "
+                     "else with the plain status";
 
   // The JSON document, for the schema test.
   Pass *json_pass = json_already ? &first : nullptr;

@@ -1194,8 +1194,9 @@ void run_case(const Case &c) {
 
   // A case that already runs in JSON mode is its own JSON pass; where the
   // JSON document is lost or mixed with standard error there is none.
-  const bool json_already = json_words(c.args);
-  const bool json = !json_already && !c.merged && c.stdout_to == Stdout::Pipe;
+  const bool json_readable = !c.merged && c.stdout_to == Stdout::Pipe;
+  const bool json_already = json_words(c.args) && json_readable;
+  const bool json = !json_words(c.args) && json_readable;
   // The case directory's path that "{dir}" stands for is about as long as
   // this one.
   const std::string some_dir = temp_base() + "/quorvel-golden-XXXXXX/case";

@@ -38,7 +38,11 @@ def main(schema_path, directory):
         for error in validator.iter_errors(document):
             # "not valid under any of the given schemas": say what each wanted.
             reasons = "; ".join(e.message for e in error.context)
-            print(f"{path}: {error.message} (at {where(error)})" + (f": {reasons}" if reasons else ""))
+            message = error.message
+            # A pattern says more by its description than by itself.
+            if error.validator == "pattern" and "description" in error.schema:
+                message = f"{error.instance!r} is not {error.schema['description']}"
+            print(f"{path}: {message} (at {where(error)})" + (f": {reasons}" if reasons else ""))
             faults += 1
     print(f"{len(files)} documents, {faults} fault(s)")
     return 1 if faults else 0

@@ -22,27 +22,9 @@
 # instructions, hyperfine for the times, g++-mips-linux-gnu and qemu-user
 # for the MIPS figures; what is missing is left out with a line saying so.
 set -u
-src=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-$src/build/batch-bench}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
-log=$work/build.log
-: >"$log"
-
-have() { command -v "$1" >/dev/null 2>&1; }
-
-# build <name> [cmake arguments]: a Release tree without tests; prints the
-# tool's path, nothing on failure.
-build() {
-  name=$1
-  shift
-  if cmake -S "$src" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF "$@" \
-    >>"$log" 2>&1 && cmake --build "$work/$name" --target quorvel -j "$jobs" >>"$log" 2>&1 &&
-    [ -x "$work/$name/quorvel" ]; then
-    echo "$work/$name/quorvel"
-  fi
-}
+default_work=build/batch-bench
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
 
 # stand_ins <directory> <C compiler>: both platform libraries, every
 # operation of both headers in each, returning 0.
@@ -184,7 +166,10 @@ if [ -z "$tool" ]; then
   echo "batch: the host build failed, see $log"
   exit 0
 fi
-echo "batch benchmark: $lines lines ($script)"
+echo "batch benchmark: $lines lines ($script), the installed tool"
+# The installed tool finds the simulated gateway's libraries in its build
+# tree, the stand-ins in theirs.
+export LD_LIBRARY_PATH="$work/host/lib"
 echo "against the simulated gateway, natively: $(same "$tool")"
 printf '%-34s %14s %14s  %s\n' "" "one batch" "$lines processes" "batch / separate"
 # The simulator's state file, not the tool, is most of this: no goal here.

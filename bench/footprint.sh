@@ -20,30 +20,9 @@
 # A benchmark: it reports and never fails. Needs valgrind for the
 # instruction counts and g++-mips-linux-gnu for the MIPS figures.
 set -u
-src=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-$src/build/footprint}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
-log=$work/build.log
-: >"$log"
-
-have() { command -v "$1" >/dev/null 2>&1; }
-
-# build <name> [cmake arguments]: configure, build and install stripped into
-# $work/<name>-inst; prints the installed tool's path, nothing on failure.
-build() {
-  name=$1
-  shift
-  rm -rf "$work/$name-inst"
-  if cmake -S "$src" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF "$@" \
-    >>"$log" 2>&1 &&
-    cmake --build "$work/$name" --target quorvel -j "$jobs" >>"$log" 2>&1 &&
-    cmake --install "$work/$name" --strip --prefix "$work/$name-inst" >>"$log" 2>&1 &&
-    [ -x "$work/$name-inst/bin/quorvel" ]; then
-    echo "$work/$name-inst/bin/quorvel"
-  fi
-}
+default_work=build/footprint
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
 
 # install_tree <build tree> <name>: installs an existing build tree stripped.
 install_tree() {

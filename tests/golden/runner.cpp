@@ -97,15 +97,20 @@ const char *libc_name(Libc libc) {
 
 bool emulated() { return kEmulator[0] != nullptr; }
 
+// A word that a shell, and the batch reader, take as it stands.
+bool plain_word(const std::string &w) {
+  return !w.empty() && w.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                           "0123456789_-+=.,:/@%") == std::string::npos;
+}
+
 // Words shown to a reader: the command line of a run, quoted as a shell
 // would need it, on one line whatever bytes the words hold.
 std::string shell_words(const std::vector<std::string> &words) {
   std::string out;
   for (const std::string &w : words) {
     if (!out.empty()) out += ' ';
-    bool plain = !w.empty() && w.find_first_not_of(
-                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                   "0123456789_-+=.,:/@%") == std::string::npos;
+    bool plain = plain_word(w);
     bool printable = true;
     for (unsigned char ch : w) printable = printable && ch >= 0x20 && ch < 0x7f;
     if (plain)
@@ -556,10 +561,7 @@ std::string batch_line(const std::vector<std::string> &words) {
   std::string line;
   for (const std::string &w : words) {
     if (!line.empty()) line += ' ';
-    bool plain = !w.empty() && w.find_first_not_of(
-                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                   "0123456789_-+=.,:/@%") == std::string::npos;
-    line += plain ? w : "'" + replace_all(w, "'", "'\\''") + "'";
+    line += plain_word(w) ? w : "'" + replace_all(w, "'", "'\\''") + "'";
   }
   return line;
 }

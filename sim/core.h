@@ -78,6 +78,9 @@ void copy_fields(void *dst, const void *src, const Layout &l);
 // to the field's width.
 uint64_t load_field(const void *rec, const Field &f);
 void store_field(void *rec, const Field &f, uint64_t v);
+// Whether the number `magnitude` (negated when `negative`) lies in the range
+// of a field of kind `k` (Chars: a byte).
+bool fits(Kind k, bool negative, uint64_t magnitude);
 
 // ---- The gateway's state --------------------------------------------------
 

@@ -257,14 +257,13 @@ void Call::override(void *rec, const Layout &l) const {
 }
 
 int32_t Call::end(int32_t result) {
-  if (lock_fd_ >= 0) {
-    if (dirty_ && !save_state(path_, g_state)) error_ = true;
-    unlock_state(lock_fd_);
-    lock_fd_ = -1;
-  }
+  if (lock_fd_ >= 0 && dirty_ && !save_state(path_, g_state)) error_ = true;
   int32_t r = error_ ? -1 : forced_ ? forced_value_ : result;
   line_.addf(" -> %d\n", static_cast<int>(r));
+  // Still under the lock: a run killed after saving a change has journaled it.
   journal(line_);
+  unlock_state(lock_fd_);
+  lock_fd_ = -1;
   return r;
 }
 

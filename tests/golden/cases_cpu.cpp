@@ -216,10 +216,11 @@ GOLDEN_CASES(
             "DTLBMissCycles: 18446744073709551615 \n"
             "CPUCycles: 18446744073709551615 \n",
      .calls = {get_call(1, 63)},
-     .env = {{"QUORVEL_SIM_VALUE",
-              "cpu.instructions=18446744073709551615,cpu.dcacheMissStallCycles=18446744073709551615,"
-              "cpu.itlbMissCycles=18446744073709551615,cpu.dtlbMissCycles=18446744073709551615,"
-              "cpu.cpuCycles=18446744073709551615"}},
+     .env =
+         {{"QUORVEL_SIM_VALUE",
+           "cpu.instructions=18446744073709551615,cpu.dcacheMissStallCycles=18446744073709551615,"
+           "cpu.itlbMissCycles=18446744073709551615,cpu.dtlbMissCycles=18446744073709551615,"
+           "cpu.cpuCycles=18446744073709551615"}},
      .setup = kLoad},
     // A failing query: its message has no line break, so main's failure
     // line continues it.

@@ -160,12 +160,14 @@ std::vector<Case> port_status_word_cases() {
 std::vector<Case> refused_rate_cases() {
   std::vector<Case> cases;
   for (const std::string rate : {"50", "999"}) {
-    cases.push_back({.name = "N_short_refused_" + rate,
-                     .args = {"eth", "-N", "2", rate},
-                     .out = "Invalid bit rate.Only below rates must be provided.\n10\n100\n1000\n"});
-    cases.push_back({.name = "N_long_refused_" + rate,
-                     .args = {"eth", "--set_rate", "portid=2", "rate=" + rate},
-                     .out = "\nInvalid bit rate.Only following rates are valid.\n10\n100\n1000\n "});
+    cases.push_back(
+        {.name = "N_short_refused_" + rate,
+         .args = {"eth", "-N", "2", rate},
+         .out = "Invalid bit rate.Only below rates must be provided.\n10\n100\n1000\n"});
+    cases.push_back(
+        {.name = "N_long_refused_" + rate,
+         .args = {"eth", "--set_rate", "portid=2", "rate=" + rate},
+         .out = "\nInvalid bit rate.Only following rates are valid.\n10\n100\n1000\n "});
   }
   return cases;
 }

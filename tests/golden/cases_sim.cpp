@@ -25,7 +25,10 @@ struct Refusal {
 // The state file holds the header, then one comment line of '#', `size`
 // bytes in all.
 golden::File state_of_size(size_t size) {
-  return {.name = "state", .content = kHeader, .repeat = size - kHeader.size() - 1, .byte = '#',
+  return {.name = "state",
+          .content = kHeader,
+          .repeat = size - kHeader.size() - 1,
+          .byte = '#',
           .tail = "\n"};
 }
 
@@ -33,28 +36,40 @@ std::vector<Case> refusal_cases() {
   const std::vector<Refusal> rows = {
       // The tool's standard output is a pipe: opening it to read would wait
       // for a writer.
-      {"state_fifo", {"QUORVEL_SIM_STATE", "/proc/self/fd/1"},
+      {"state_fifo",
+       {"QUORVEL_SIM_STATE", "/proc/self/fd/1"},
        "/proc/self/fd/1: not a regular file"},
       {"state_device", {"QUORVEL_SIM_STATE", "/dev/null"}, "/dev/null: not a regular file"},
-      {"state_over_bound", {"QUORVEL_SIM_STATE", "{dir}/state"},
-       "{dir}/state: larger than 1048576 bytes", {state_of_size(kBound + 1)}},
-      {"result_past_32_bits", {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=2147483648"},
+      {"state_over_bound",
+       {"QUORVEL_SIM_STATE", "{dir}/state"},
+       "{dir}/state: larger than 1048576 bytes",
+       {state_of_size(kBound + 1)}},
+      {"result_past_32_bits",
+       {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=2147483648"},
        "QUORVEL_SIM_RESULT: bad entry \"fapi_port_getstatus=2147483648\""},
-      {"result_below_32_bits", {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=-2147483649"},
+      {"result_below_32_bits",
+       {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=-2147483649"},
        "QUORVEL_SIM_RESULT: bad entry \"fapi_port_getstatus=-2147483649\""},
-      {"result_largest_64_bits", {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=18446744073709551615"},
+      {"result_largest_64_bits",
+       {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=18446744073709551615"},
        "QUORVEL_SIM_RESULT: bad entry \"fapi_port_getstatus=18446744073709551615\""},
-      {"result_2_to_63", {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=0x8000000000000000"},
+      {"result_2_to_63",
+       {"QUORVEL_SIM_RESULT", "fapi_port_getstatus=0x8000000000000000"},
        "QUORVEL_SIM_RESULT: bad entry \"fapi_port_getstatus=0x8000000000000000\""},
-      {"value_signed_past_32_bits", {"QUORVEL_SIM_VALUE", "portStatus=4294967296"},
+      {"value_signed_past_32_bits",
+       {"QUORVEL_SIM_VALUE", "portStatus=4294967296"},
        "QUORVEL_SIM_VALUE: bad entry \"portStatus=4294967296\""},
-      {"value_signed_largest_64_bits", {"QUORVEL_SIM_VALUE", "portStatus=18446744073709551615"},
+      {"value_signed_largest_64_bits",
+       {"QUORVEL_SIM_VALUE", "portStatus=18446744073709551615"},
        "QUORVEL_SIM_VALUE: bad entry \"portStatus=18446744073709551615\""},
-      {"value_byte_past_8_bits", {"QUORVEL_SIM_VALUE", "sys.qosEnabled=256"},
+      {"value_byte_past_8_bits",
+       {"QUORVEL_SIM_VALUE", "sys.qosEnabled=256"},
        "QUORVEL_SIM_VALUE: bad entry \"sys.qosEnabled=256\""},
-      {"value_unsigned_negative", {"QUORVEL_SIM_VALUE", "rmon.dropEvents=-1"},
+      {"value_unsigned_negative",
+       {"QUORVEL_SIM_VALUE", "rmon.dropEvents=-1"},
        "QUORVEL_SIM_VALUE: bad entry \"rmon.dropEvents=-1\""},
-      {"value_past_64_bits", {"QUORVEL_SIM_VALUE", "cpu.cpuCycles=18446744073709551616"},
+      {"value_past_64_bits",
+       {"QUORVEL_SIM_VALUE", "cpu.cpuCycles=18446744073709551616"},
        "QUORVEL_SIM_VALUE: bad entry \"cpu.cpuCycles=18446744073709551616\""},
   };
   std::vector<Case> cases;

@@ -227,8 +227,9 @@ TEST_F(SimTest, ReadOnlyStateIsNeverReplaced) {
   struct stat st;
   ASSERT_EQ(stat(state_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
-  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"fapi_port_getbitrate port=2 -> 0",
-                                                     "fapi_port_setbitrate port=2 rate=100 -> -1"}));
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"fapi_port_getbitrate port=2 -> 0",
+                                      "fapi_port_setbitrate port=2 rate=100 -> -1"}));
   EXPECT_FALSE(std::filesystem::exists(state_ + ".tmp"));
 }
 
@@ -245,9 +246,8 @@ TEST_F(SimTest, StateOfAnotherUserIsNeverReplaced) {
   setenv("QUORVEL_SIM_STATE", state.c_str(), 1);
   setenv("QUORVEL_SIM_JOURNAL", "", 1);
   CaptureStderr err;
-  EXPECT_TRUE(InWatchedChild([] {
-    return setgid(65534) == 0 && setuid(65534) == 0 && fapi_sys_init() == -1;
-  }));
+  EXPECT_TRUE(InWatchedChild(
+      [] { return setgid(65534) == 0 && setuid(65534) == 0 && fapi_sys_init() == -1; }));
   EXPECT_EQ(err.Release(), "quorvel-sim: " + state + ": read-only, not replaced\n");
   EXPECT_EQ(ReadFile(state), "quorvel-sim state 1\n");
 }

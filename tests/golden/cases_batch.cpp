@@ -212,7 +212,10 @@ GOLDEN_CASES(
      .err = "quorvel: {dir}/none: No such file or directory\n"},
     // The own options' usage errors.
     {.name = "batch_without_file", .args = {"-b"}, .status = 2, .err = kOwnUsage},
-    {.name = "force_without_batch", .args = {"-f", "eth", "-X", "2"}, .status = 2, .err = kOwnUsage},
+    {.name = "force_without_batch",
+     .args = {"-f", "eth", "-X", "2"},
+     .status = 2,
+     .err = kOwnUsage},
     {.name = "words_after_batch",
      .args = {"-b", "{dir}/lines", "eth", "-X", "2"},
      .status = 2,

@@ -70,8 +70,9 @@ GOLDEN_CASES(
     // -U 1 stops the acceleration first: its status is "ppa_result".
     {.name = "sys_init_uninit",
      .args = {"-j", "eth", "-A", "1", "-U", "1"},
-     .out = doc({R"({"subcommand":"eth","command":"sys_init","arg":1,"result":0})",
-                 R"({"subcommand":"eth","command":"sys_uninit","arg":1,"ppa_result":0,"result":0})"}),
+     .out =
+         doc({R"({"subcommand":"eth","command":"sys_init","arg":1,"result":0})",
+              R"({"subcommand":"eth","command":"sys_uninit","arg":1,"ppa_result":0,"result":0})"}),
      .calls = {"fapi_sys_init -> 0", "fapi_sys_ppa_uninit -> 0", "fapi_sys_uninit -> 0"}},
     // Long syntax: no number after the letter, so no "arg".
     {.name = "sys_init_long",
@@ -98,10 +99,11 @@ GOLDEN_CASES(
     // The long form reads first and writes the fields named over what it read.
     {.name = "sys_set_long",
      .args = {"-j", "eth", "--sys_set", "priwan=1", "secwan=2"},
-     .out = doc({R"({"subcommand":"eth","command":"sys_set","config":{"pri_wan":1,"sec_wan":2,)"
-                 R"("sec_active":0,"qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0},)"
-                 R"("result":0,"read_result":0,"pri_wan":1,"sec_wan":2,"sec_active":0,)"
-                 R"("qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0,"verified":true})"}),
+     .out = doc(
+         {R"({"subcommand":"eth","command":"sys_set","config":{"pri_wan":1,"sec_wan":2,)"
+          R"("sec_active":0,"qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0},)"
+          R"("result":0,"read_result":0,"pri_wan":1,"sec_wan":2,"sec_active":0,)"
+          R"("qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0,"verified":true})"}),
      .calls = {"fapi_sys_get -> 0",
                "fapi_sys_set priWan=1 secWan=2 secActive=0 qosEnabled=0 ipv6Enabled=0 "
                "wanlteEnabled=0 wanphy=0 -> 0",
@@ -110,12 +112,13 @@ GOLDEN_CASES(
     // the error, and the plain status.
     {.name = "sys_set_read_back_differs",
      .args = {"-j", "eth", "-D", "3", "0", "0", "0", "0", "0", "0"},
-     .out = doc({R"({"subcommand":"eth","command":"sys_set","config":{"pri_wan":3,"sec_wan":0,)"
-                 R"("sec_active":0,"qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0},)"
-                 R"("result":0,"read_result":0,"pri_wan":3,"sec_wan":4,"sec_active":0,)"
-                 R"("qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0,"verified":false,)"
-                 R"("error":"Primary WAN = 3\nsecWAN-FAPI_SYS_SET() FAILED.. Secondary Active = 0\n)"
-                 R"(qosEnabled = 0\nipv6Enabled = 0\nwanlteEnabled = 0\nwanphy = 0"})"}),
+     .out =
+         doc({R"({"subcommand":"eth","command":"sys_set","config":{"pri_wan":3,"sec_wan":0,)"
+              R"("sec_active":0,"qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0},)"
+              R"("result":0,"read_result":0,"pri_wan":3,"sec_wan":4,"sec_active":0,)"
+              R"("qos_enabled":0,"ipv6_enabled":0,"wanlte_enabled":0,"wanphy":0,"verified":false,)"
+              R"("error":"Primary WAN = 3\nsecWAN-FAPI_SYS_SET() FAILED.. Secondary Active = 0\n)"
+              R"(qosEnabled = 0\nipv6Enabled = 0\nwanlteEnabled = 0\nwanphy = 0"})"}),
      .status = 255,
      .calls = {"fapi_sys_set priWan=3 secWan=0 secActive=0 qosEnabled=0 ipv6Enabled=0 "
                "wanlteEnabled=0 wanphy=0 -> 0",
@@ -165,7 +168,8 @@ GOLDEN_CASES(
      .calls = {kPpaInit, attach("eth0_1", "", 0), attach("eth0_2", "br0", 0, -1),
                attach("eth1", "", 1)},
      .env = forced("fapi_sys_if_attach=0:-1:0"),
-     .files = {{"accel.cfg", "# lines\nadd_lan:eth0_1\nadd_lan:eth0_2 br0\nfoo:bar\nadd_wan:eth1\n"}}},
+     .files = {{"accel.cfg",
+                "# lines\nadd_lan:eth0_1\nadd_lan:eth0_2 br0\nfoo:bar\nadd_wan:eth1\n"}}},
     {.name = "ppa_cfg_long",
      .args = {"-j", "eth", "--ppa_cfg", "{dir}/accel.cfg"},
      .out = doc({R"({"subcommand":"eth","command":"ppa_cfg","result":0,"file":"{dir}/accel.cfg",)"
@@ -190,14 +194,15 @@ GOLDEN_CASES(
     // Values as the platform reports them (link state 1: down).
     {.name = "port_queries",
      .args = {"-j", "eth", "-X", "2", "-Y", "2", "-Z", "2", "-E", "2", "-B", "eth0_1"},
-     .out = doc({R"({"subcommand":"eth","command":"get_portstatus","port":2,"result":0,)"
-                 R"("port_status":0})",
-                 R"({"subcommand":"eth","command":"get_rate","port":2,"result":0,"bit_rate":100})",
-                 R"({"subcommand":"eth","command":"get_duplex","port":2,"result":0,"duplex_mode":1})",
-                 R"({"subcommand":"eth","command":"get_linkstatus","port":2,"result":0,)"
-                 R"("link_state":1})",
-                 R"({"subcommand":"eth","command":"get_portid","interface":"eth0_1","result":1,)"
-                 R"("port_id":1})"}),
+     .out =
+         doc({R"({"subcommand":"eth","command":"get_portstatus","port":2,"result":0,)"
+              R"("port_status":0})",
+              R"({"subcommand":"eth","command":"get_rate","port":2,"result":0,"bit_rate":100})",
+              R"({"subcommand":"eth","command":"get_duplex","port":2,"result":0,"duplex_mode":1})",
+              R"({"subcommand":"eth","command":"get_linkstatus","port":2,"result":0,)"
+              R"("link_state":1})",
+              R"({"subcommand":"eth","command":"get_portid","interface":"eth0_1","result":1,)"
+              R"("port_id":1})"}),
      .calls = {"fapi_port_getstatus port=2 -> 0", "fapi_port_getbitrate port=2 -> 0",
                "fapi_port_getDuplexMode port=2 -> 0", "fapi_port_getLinkState port=2 -> 0",
                "fapi_get_portid ifName=\"eth0_1\" -> 1"},
@@ -425,7 +430,8 @@ GOLDEN_CASES(
                  R"("\ufffd-\ufffd\ufffd\ufffd-\ufffd\ufffd-\ufffd\ufffd\ufffd\ufffd",)"
                  R"("result":-1,"error":"Get PortId failed"})"}),
      .status = 255,
-     .calls = {"fapi_get_portid ifName=\"\\xff-\\xed\\xa0\\x80-\\xc0\\xaf-\\xf4\\x90\\x80\\x80\" -> -1"}});
+     .calls = {"fapi_get_portid ifName=\"\\xff-\\xed\\xa0\\x80-\\xc0\\xaf-\\xf4\\x90\\x80\\x80\" "
+               "-> -1"}});
 
 // Lost output is never a success in JSON mode either: status 1 (unless the
 // run failed on its own), one line on standard error, and no platform call

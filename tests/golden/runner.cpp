@@ -219,7 +219,6 @@ void keep_standard_descriptors() {
 
 struct Spawn {
   std::string exe;                // program to execute
-  std::string stdin_path = "/dev/null";
   std::vector<std::string> argv;  // its argument vector, argv[0] included
   std::vector<std::string> env;   // its whole environment
   std::string cwd;
@@ -229,6 +228,7 @@ struct Spawn {
   Stdout stdout_to = Stdout::Pipe;
   bool sigpipe_ignored = false;
   int timeout_seconds = kNativeTimeoutSeconds;
+  std::string stdin_path = "/dev/null";  // what standard input reads
 };
 
 struct Outcome {
@@ -591,8 +591,7 @@ class JsonCheck {
   bool more() const { return pos_ < t_.size(); }
   char peek() const { return more() ? t_[pos_] : '\0'; }
   void blanks() {
-    while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
-      ++pos_;
+    while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++pos_;
   }
   bool eat(char ch) {
     blanks();
@@ -646,7 +645,9 @@ class JsonCheck {
     *code = 0;
     for (int i = 0; i < 4; ++i, ++pos_) {
       char ch = peek();
-      int v = digit(ch) ? ch - '0' : (ch | 0x20) >= 'a' && (ch | 0x20) <= 'f' ? (ch | 0x20) - 'a' + 10 : -1;
+      int v = digit(ch)                                  ? ch - '0'
+              : (ch | 0x20) >= 'a' && (ch | 0x20) <= 'f' ? (ch | 0x20) - 'a' + 10
+                                                         : -1;
       if (!more() || v < 0) return fail("a \\u escape needs four hexadecimal digits");
       *code = *code * 16 + static_cast<unsigned>(v);
     }
@@ -689,8 +690,11 @@ class JsonCheck {
       }
       // UTF-8: the number of continuation bytes and the range of the first.
       size_t start = pos_;
-      int follow = ch < 0x80 ? 0 : ch >= 0xc2 && ch <= 0xdf ? 1 : ch >= 0xe0 && ch <= 0xef ? 2
-                             : ch >= 0xf0 && ch <= 0xf4 ? 3 : -1;
+      int follow = ch < 0x80                  ? 0
+                   : ch >= 0xc2 && ch <= 0xdf ? 1
+                   : ch >= 0xe0 && ch <= 0xef ? 2
+                   : ch >= 0xf0 && ch <= 0xf4 ? 3
+                                              : -1;
       if (follow < 0) return fail("a byte that is not UTF-8");
       unsigned char lo = 0x80, hi = 0xbf;  // the second byte's range
       if (ch == 0xe0) lo = 0xa0;
@@ -1142,8 +1146,8 @@ class CaseRun {
     }
     if (mode_ == Mode::Batch) {
       fits = fits || (reported && status == 2);
-      expected = reported ? plain + " or 2 (a usage error), the status the failure line names"
-                          : plain;
+      expected =
+          reported ? plain + " or 2 (a usage error), the status the failure line names" : plain;
     }
     if (!fits)
       p_.problems.push_back("exit status " + std::to_string(status) + ", expected " + expected);
@@ -1260,8 +1264,8 @@ void run_case(const Case &c) {
     if (run.mode() == Mode::Json) json_status = &run.pass();
     if (run.mode() == Mode::Batch) batch_status = &run.pass();
   }
-  if (first.problems.empty() && c.signal == 0 && json_status && batch_status &&
-      json_status->ran && batch_status->ran && json_status->status != batch_status->status)
+  if (first.problems.empty() && c.signal == 0 && json_status && batch_status && json_status->ran &&
+      batch_status->ran && json_status->status != batch_status->status)
     ADD_FAILURE() << what << "\nexit status " << json_status->status << " with -j but "
                   << batch_status->status
                   << " as a batch line: both modes end a usage error with 2, anything "

@@ -15,6 +15,7 @@ constexpr int kDepth = 4;
 struct State {
   bool active;
   bool usage_error;
+  bool platform_failed;
   bool any_object;
   bool object_open;  // a command's object
   bool object_failed;
@@ -113,10 +114,19 @@ void begin(const char *subcommand, const char *command) {
   if (command) str("command", command);
 }
 
-void end() {
+void end(const char *fallback) {
   if (!s.object_open) return;
   s.depth = 0;
-  if (s.object_help || s.object_failed) text(s.object_help ? "help" : "error", s.failure_from);
+  if (s.object_help || s.object_failed) {
+    const char *p = out::kept(s.failure_from);
+    while (*p == '\n') p++;
+    if (*p == '\0' && fallback && !s.object_help) {
+      out::forget();
+      out::line(fallback);
+      s.failure_from = 0;
+    }
+    text(s.object_help ? "help" : "error", s.failure_from);
+  }
   out::raw("}");
   s.object_open = false;
   out::forget();
@@ -161,7 +171,10 @@ void close(char bracket) {
 
 void result(int32_t status, bool ok) {
   num("result", status);
-  if (!ok) failed();
+  if (!ok) {
+    failed();
+    s.platform_failed = true;
+  }
   mark();
 }
 
@@ -184,8 +197,18 @@ void text(const char *key, unsigned long from) {
   string(p, end - p);
 }
 
-bool usage_seen() { return s.usage_error; }
-void new_run() { s.usage_error = false; }
+int program_status(int status) {
+  if (!s.usage_error || (s.platform_failed && status != 0)) return status;
+  return 2;
+}
+
+void new_run() { s.usage_error = s.platform_failed = false; }
+
+void error_object(const char *text) {
+  begin(nullptr, nullptr);
+  str("error", text);
+  end();
+}
 
 }  // namespace qv::json
 

@@ -26,9 +26,10 @@ void finish();
 // Objects opened from now on carry "line": n (a batch line; 0: none).
 void set_line(int n);
 
-// The object of one command; opening one closes the one before.
+// The object of one command; opening one closes the one before. A failed
+// command whose messages say nothing carries `fallback` as its "error".
 void begin(const char *subcommand, const char *command);
-void end();
+void end(const char *fallback = nullptr);
 
 void num(const char *key, int32_t value);
 void unum(const char *key, uint64_t value);
@@ -53,9 +54,14 @@ void help();
 // breaks around them.
 void text(const char *key, unsigned long from);
 
-// Whether the run so far met a usage or parameter error; `new_run` forgets.
-bool usage_seen();
+// The status of a run for a program (JSON and batch modes): a usage or
+// parameter error gives 2, unless a platform failure gave the run's own
+// non-zero `status`. `new_run` forgets both.
+int program_status(int status);
 void new_run();
+
+// A whole object of its own holding only "error": `text`.
+void error_object(const char *text);
 
 }  // namespace qv::json
 

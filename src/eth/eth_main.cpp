@@ -175,8 +175,10 @@ End run_short(Run &r) {
     }
     json::begin("eth", o->long_name());
     End end = o->run(r);
-    json::end();
-    if (end.kind != End::Next) return end;
+    if (end.kind != End::Next) return end;  // main() closes the last object
+    // A command that failed without a message of its own (a start of -F
+    // that failed other than -1, say) says what the run's end will.
+    json::end("Invalid Command ");
     // A reader that has gone away gets no further platform calls.
     if (!out::flush()) return End::with(r.status);
   }

@@ -103,6 +103,10 @@ int32_t write_and_verify(Run &r) {
 // after a message that ends the process.
 bool read_sys_set_words(Run &r) {
   SysCfg &c = r.cfg_write;
+  // JSON: the messages about keys passed over, if any (nothing else is
+  // printed meanwhile).
+  size_t warning = out::kept_size();
+  bool warned = false;
   for (int i = 3; i < r.argc; i++) {
     KeyValue kv = split_kv(r.argv[i]);
     if (kv.key == nullptr) {
@@ -129,8 +133,10 @@ bool read_sys_set_words(Run &r) {
       c.wanphy = wan_value(kv.value);
     } else {
       out::line("Please enter valid parameters");
+      warned = true;
     }
   }
+  if (warned) json::text("warning", warning);
   return true;
 }
 

@@ -87,6 +87,13 @@ struct LedOptions {
   int32_t interval = kDefaultInterval;
   int32_t mode = 0;
   const char *deviceName = "";  // points into the argument words
+  // JSON: where the messages about replaced values begin among the kept
+  // ones (none printed: kNoWarning). Nothing else is printed meanwhile.
+  static constexpr size_t kNoWarning = ~size_t(0);
+  size_t warning = kNoWarning;
+  void warned_at(size_t at) {
+    if (warning == kNoWarning) warning = at;
+  }
 };
 
 // Fills the record in the trigger's layout; bytes the layout does not name
@@ -126,6 +133,7 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
 
 // JSON: the LED, its trigger and the attributes of the trigger's layout.
 void json_record(const LedOptions &opt, const LEDAttribute &attr) {
+  if (opt.warning != LedOptions::kNoWarning) qv::json::text("warning", opt.warning);
   qv::json::num("led_type", opt.ledType);
   qv::json::num("trigger", opt.trigger);
   switch (opt.trigger) {
@@ -195,6 +203,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
       case 'B':
         opt.brightness = qv::atoi32(arg);
         if (opt.brightness < 0 || opt.brightness > kMaxBrightness) {
+          opt.warned_at(qv::out::kept_size());
           qv::out::format("LED Brightness = %d is not valid.\n", opt.brightness);
           qv::out::line("Setting LED brightness to default value of 100.");
           opt.brightness = kDefaultBrightness;
@@ -203,6 +212,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
       case 'N':
         opt.delayOn = qv::atoi32(arg);
         if (opt.delayOn < 1) {
+          opt.warned_at(qv::out::kept_size());
           qv::out::format(
               "Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.",
               opt.delayOn);
@@ -212,6 +222,7 @@ qv::End sys_LED_Main(int argc, char **argv) {
       case 'P':
         opt.delayOff = qv::atoi32(arg);
         if (opt.delayOff < 1) {
+          opt.warned_at(qv::out::kept_size());
           qv::out::format(
               "Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.",
               opt.delayOff);

@@ -61,7 +61,10 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
   bool from_stdin = equals(path, "-");
   FILE *f = from_stdin ? stdin : fopen(path, "r");
   if (!f) {
-    dprintf(2, "quorvel: %s: %s\n", path, strerror(errno));
+    char reason[256];
+    snprintf(reason, sizeof reason, "%s: %s", path, strerror(errno));
+    dprintf(2, "quorvel: %s\n", reason);
+    json::error_object(reason);
     return 2;
   }
   // Every word is at least one byte and a blank: half a line's bytes, the
@@ -90,6 +93,7 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     int status = 2;
     if (refused) {
       dprintf(2, "quorvel: %s:%d: %s\n", path, number, refused);
+      json::error_object(refused);
     } else {
       argv[0] = program;
       argv[words + 1] = nullptr;

@@ -70,8 +70,10 @@ int run_words(int argc, char **argv) {
   for (const Subcommand &sub : kSubcommands) {
     if (!qv::begins_with(sub.word, argv[1])) continue;
     qv::End end = sub.handler(argc, argv);
-    qv::json::end();
-    if (end.kind == qv::End::Exit || end.status == 0) return 0;
+    bool failed = end.kind != qv::End::Exit && end.status != 0;
+    // A failure that printed nothing of its own says what main() prints.
+    qv::json::end(failed ? sub.failure : nullptr);
+    if (!failed) return 0;
     qv::out::line(sub.failure);
     return exit_status(end.status);
   }
@@ -85,7 +87,7 @@ int run_words(int argc, char **argv) {
 // error fails with status 2.
 int run_for_program(int argc, char **argv) {
   int status = run_words(argc, argv);
-  return qv::json::usage_seen() ? 2 : status;
+  return qv::json::program_status(status);
 }
 
 }  // namespace
@@ -124,8 +126,14 @@ int run(int argc, char **argv) {
   }
   // A batch takes its commands from its file alone; -f goes with a batch.
   if (batch ? first < argc : force) {
-    dprintf(2, "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n");
-    return 2;
+    static constexpr char kUsage[] = "usage: quorvel [-j] [-f] -b FILE (- for standard input)";
+    dprintf(2, "quorvel: %s\n", kUsage);
+    if (json) {
+      json::start();
+      json::error_object(kUsage);
+      json::finish();
+    }
+    return checked(2);
   }
   json::new_run();
   if (json) json::start();

@@ -249,8 +249,29 @@ GOLDEN_CASES(
             "\n",
      .calls = {kStatus2Call},
      .input = "eth -X 2\n"},
+    // What cannot run is data too: the file, a refused line, the options.
     {.name = "file_missing",
      .args = {"-j", "-b", "{dir}/none"},
-     .out = "[]\n",
+     .out = R"([{"error":"{dir}/none: No such file or directory"}])"
+            "\n",
      .status = 2,
-     .err = "quorvel: {dir}/none: No such file or directory\n"});
+     .err = "quorvel: {dir}/none: No such file or directory\n"},
+    {.name = "refused_line",
+     .args = {"-j", "-f", "-b", "{dir}/lines"},
+     .out = R"([{"line":1,"error":"quote not closed"},)"
+            R"({"line":2,"error":"-j, -b and -f go before the batch, not in it"},)"
+            R"({"line":3,"subcommand":"eth","command":"get_portstatus","port":2,"result":0,)"
+            R"("port_status":1}])"
+            "\n",
+     .status = 2,
+     .calls = {kStatus2Call},
+     .err = "quorvel: {dir}/lines:1: quote not closed\n" + failed("{dir}/lines", 1, 2) +
+            "quorvel: {dir}/lines:2: -j, -b and -f go before the batch, not in it\n" +
+            failed("{dir}/lines", 2, 2),
+     .files = {{"lines", "eth -B \"x\n-j eth -X 2\neth -X 2\n"}}},
+    {.name = "options_misused",
+     .args = {"-j", "-f", "eth", "-X", "2"},
+     .out = R"j([{"error":"usage: quorvel [-j] [-f] -b FILE (- for standard input)"}])j"
+            "\n",
+     .status = 2,
+     .err = kOwnUsage});

@@ -410,7 +410,35 @@ GOLDEN_CASES(
                  R"("port_status":1})"}),
      .status = 255,
      .calls = {"fapi_sys_init -> -1", "fapi_port_getstatus port=2 -> 0"},
-     .env = forced("fapi_sys_init=-1")});
+     .env = forced("fapi_sys_init=-1")},
+    // A failure that prints nothing of its own carries the line the plain
+    // mode ends with.
+    {.name = "led_set_attribute",
+     .args = {"-j", "led", "-T", "1", "-L", "5"},
+     .out = doc({R"({"subcommand":"led","command":"set_attribute","led_type":5,"trigger":1,)"
+                 R"("brightness":100,"delay_on":0,"delay_off":0,"result":-1,)"
+                 R"("error":"Invalid command "})"}),
+     .status = 255,
+     .calls = {"FAPI_LEDSetAttribute led=5 trigger=1 brightness=100 delayOn=0 delayOff=0 -> -1"},
+     .env = forced("FAPI_LEDSetAttribute=-1")},
+    {.name = "ppa_cfg_start_2_then_more",
+     .args = {"-j", "eth", "-F", "{dir}/accel.cfg", "-S", "0"},
+     .out = doc({R"({"subcommand":"eth","command":"ppa_cfg","result":2,"file":"{dir}/accel.cfg",)"
+                 R"("lines":[{"line":1,"keyword":"add_wan","interface":"eth1","hook":"wan",)"
+                 R"("result":0}],"failed_lines":0,"error":"Invalid Command "})",
+                 R"({"subcommand":"eth","command":"ppa_init","arg":0})"}),
+     .status = 2,
+     .calls = {"fapi_sys_ppa_init param=10,-1,-1,-1,-1,-1 flag=0 reserved=0,0,0 -> 2",
+               "fapi_sys_if_attach ifName=\"eth1\" auxIfName=\"\" hook=1 -> 0"},
+     .env = forced("fapi_sys_ppa_init=2"),
+     .files = {{"accel.cfg", "add_wan:eth1\n"}}},
+    // A value the command replaced, or a key it passed over, is a warning.
+    {.name = "led_warning",
+     .args = {"-j", "led", "-T", "4", "-L", "5", "-B", "256"},
+     .out = doc({R"({"subcommand":"led","command":"set_attribute","warning":"LED Brightness = )"
+                 R"(256 is not valid.\nSetting LED brightness to default value of 100.",)"
+                 R"("led_type":5,"trigger":4,"brightness":100,"result":0})"}),
+     .calls = {"FAPI_LEDSetAttribute led=5 trigger=4 brightness=100 -> 0"}});
 
 // Words as JSON strings: escapes for quotes, backslashes and control bytes,
 // U+FFFD for each byte that is not UTF-8 (a surrogate's, an overlong form's,

@@ -7,6 +7,25 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The tool in the build tree finds the simulated gateway's libraries in lib/
+# beside it: its run-time search path is $ORIGIN/lib, the same whatever the
+# build directory. (CMake's own would be that directory's absolute path,
+# ending in an empty entry that makes the loader search the current
+# directory.) The installed tool has none: the libraries are where the
+# loader looks. Nor has it a .comment section (the compilers' names and
+# versions).
+# (The build tree's path is set as the install path, which CMake writes at
+# link time; the install step below removes it.)
+set_target_properties(quorvel PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/lib")
+install(CODE "
+  set(tool \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quorvel\")
+  file(RPATH_REMOVE FILE \"\${tool}\")
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${tool}\"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"cannot remove the .comment section of \${tool}\")
+  endif()")
+
 # The manual pages are installed compressed, by `cmake --install` and in the
 # package alike, as Debian has them: gzip -9n, so that the same page gives
 # the same bytes whatever the time or the file's name (no name or time stamp

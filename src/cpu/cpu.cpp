@@ -3,11 +3,14 @@
 #include "cpu/cpu.h"
 
 #include <errno.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "common/json.h"
 #include "common/optparse.h"
+#include "common/out.h"
 #include "common/text.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -40,9 +43,9 @@ constexpr qv::LongOption kLongOptions[] = {
 };
 
 void processor_cli_print_usage() {
-  puts("Usage: quorvel cpu --<option> <param1> <param2>");
-  puts(kStars);
-  puts(
+  qv::out::line("Usage: quorvel cpu --<option> <param1> <param2>");
+  qv::out::line(kStars);
+  qv::out::line(
       "\tUsage:\n"
       "\t\t-I 1 \tInitialize the processor stat module\n"
       "\t\t-G\t\tShows processor counter values for below Event Names:\n"
@@ -55,7 +58,7 @@ void processor_cli_print_usage() {
       "\t\t quorvel cpu -G <processor number> <Event Name>\n"
       "\t Example :\n"
       "\t\t quorvel cpu -G 1 CPUCycles ");
-  puts(kStars);
+  qv::out::line(kStars);
 }
 
 // The processor count of /proc/cpuinfo; 0 when it cannot be opened.
@@ -63,7 +66,7 @@ int32_t count_processors() {
   FILE *file = fopen(kCpuInfo, "r");
   if (file == nullptr) {
     const char *reason = strerror(errno);
-    printf("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
+    qv::out::format("Failed to open file: %s Error: %s \n", kCpuInfo, reason);
     return 0;
   }
   int32_t count = qv::cpu::count_processors(file);
@@ -86,27 +89,43 @@ qv::End query(int argc, char **argv) {
   const char *event = nullptr;
   if (argc > 3) {
     stat.processorNumber = qv::atoi32(argv[3]);
+    qv::json::num("processor", stat.processorNumber);
     if (count_processors() < stat.processorNumber) {
-      puts("Please select valid Processor number");
-      return qv::End::with(0);
+      qv::json::mark();
+      qv::out::line("Please select valid Processor number");
+      return qv::usage(qv::End::with(0));
     }
     if (argc > 4) event = argv[4];
   } else {
     stat.processorNumber = 1;
+    qv::json::num("processor", stat.processorNumber);
   }
   stat.eventMask = event_mask(event);
+  qv::json::unum("event_mask", stat.eventMask);
 
   int32_t result = fapi_processorstat_get(&stat);
+  qv::json::result(result);
   if (result != 0) {
-    printf("fapi get failed for processor stats!");
+    qv::out::format("fapi get failed for processor stats!");
     return qv::End::with(result);
   }
-  printf("Intructions: %llu \n", static_cast<unsigned long long>(stat.instructions));
-  printf("DCacheMissStallCycles: %llu \n",
-         static_cast<unsigned long long>(stat.dcacheMissStallCycles));
-  printf("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
-  printf("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
-  printf("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
+  // Every counter the platform reports, in record order, one of which the
+  // plain lines leave out.
+  static constexpr char kKeys[][25] = {
+      "instructions",     "icache_miss_stall_cycles", "dcache_miss_stall_cycles",
+      "itlb_miss_cycles", "dtlb_miss_cycles",         "cpu_cycles"};
+  static_assert(offsetof(ProcessorStat, instructions) == 0);
+  for (unsigned k = 0; k < sizeof kKeys / sizeof kKeys[0]; k++) {
+    uint64_t value;
+    memcpy(&value, reinterpret_cast<const unsigned char *>(&stat) + 8 * k, sizeof value);
+    qv::json::unum(kKeys[k], value);
+  }
+  qv::out::format("Intructions: %llu \n", static_cast<unsigned long long>(stat.instructions));
+  qv::out::format("DCacheMissStallCycles: %llu \n",
+                  static_cast<unsigned long long>(stat.dcacheMissStallCycles));
+  qv::out::format("ITLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.itlbMissCycles));
+  qv::out::format("DTLBMissCycles: %llu \n", static_cast<unsigned long long>(stat.dtlbMissCycles));
+  qv::out::format("CPUCycles: %llu \n", static_cast<unsigned long long>(stat.cpuCycles));
   return qv::End::with(0);
 }
 
@@ -122,28 +141,37 @@ int32_t qv::cpu::count_processors(FILE *cpuinfo) {
 
 qv::End sys_Processor_Main(int argc, char **argv) {
   if (argc == 2) {
-    puts("Incomplete Command");
+    qv::json::begin("cpu", nullptr);
+    qv::out::line("Incomplete Command");
     processor_cli_print_usage();
-    return qv::End::with(0);
+    return qv::usage(qv::End::with(0));
   }
 
   // Only the first option counts; the parser's own diagnostics stay on.
   qv::OptParser parser;
-  switch (parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr)) {
+  int c = parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
+  static constexpr char kCommands[][11] = {"cpu_init", "cpu_uninit", "cpu_get"};
+  const char *command = nullptr;
+  for (unsigned i = 0; i < 3; i++)
+    if (c == kLongOptions[i].val || c == kOptionString[i * 2] /* I, U, G */) command = kCommands[i];
+  if (c != -1) qv::json::begin("cpu", command);
+  switch (c) {
     case -1:
       return qv::End::with(0);
     case 'I':
     case 'i': {
       int32_t result = fapi_processorstat_init();
-      puts(result == 0 ? "Sucessfully load modules for processor stats!!"
-                       : "Failed to load modules for processor stats!!");
+      qv::json::result(result);
+      qv::out::line(result == 0 ? "Sucessfully load modules for processor stats!!"
+                                : "Failed to load modules for processor stats!!");
       return qv::End::with(result);
     }
     case 'U':
     case 'u': {
       int32_t result = fapi_processorstat_uninit();
-      puts(result == 0 ? "Sucessfully unload modules for processor stats!!"
-                       : "Failed to unload modules for processor stats!!");
+      qv::json::result(result);
+      qv::out::line(result == 0 ? "Sucessfully unload modules for processor stats!!"
+                                : "Failed to unload modules for processor stats!!");
       return qv::End::with(result);
     }
     case 'G':
@@ -151,7 +179,7 @@ qv::End sys_Processor_Main(int argc, char **argv) {
       return query(argc, argv);
     default:  // unknown option, or -I/-U without its value
       processor_cli_print_usage();
-      return qv::End::with(0);
+      return qv::usage(qv::End::with(0));
   }
 }
 

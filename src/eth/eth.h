@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "common/end.h"
+#include "common/json.h"
 #include "common/optparse.h"
 #include "platform/ethfapi.h"
 #include "platform/sysfapi.h"
@@ -29,6 +30,12 @@ struct Run {
   PPAInitConfig init{};
 
   bool is_long() const { return syntax == Syntax::Long; }
+
+  // Short syntax: a command's result becomes the handler status. A failure
+  // is stored; a success never clears an earlier command's failure.
+  void store(int32_t result) {
+    if (result != 0) status = result;
+  }
 
   // argv[i], or null past the last word.
   char *word(int i) const { return i >= 0 && i < argc ? argv[i] : nullptr; }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "common/text_block.h"
 #include "eth/eth.h"
@@ -144,26 +145,40 @@ bool has_double_dash(const char *word) {
   return false;
 }
 
+// A help screen asked for: the option's own, or (null) the summary.
+End show_help(const Option *o) {
+  json::begin("eth", o ? o->long_name() : nullptr);
+  json::help();
+  if (o)
+    o->help();
+  else
+    help_usage();
+  return End::exit0();
+}
+
 End run_short(Run &r) {
   r.status = 0;
   for (;;) {
     int c = r.opt.getopt(r.argc, r.argv, kShortOptions);
     if (c == -1) return End::with(r.status);
     if (r.word(3) == nullptr) {
-      if (const Option *o = short_help(r.word(2))) {
-        o->help();
-        return End::exit0();
-      }
-      puts("Invalid option entered!!");
+      if (const Option *o = short_help(r.word(2))) return show_help(o);
+      out::line("Invalid option entered!!");
     }
     const Option *o = by_letter(c);
     if (o == nullptr) {
-      puts("Invalid option passed!");
-      puts("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
+      json::begin("eth", nullptr);
+      usage(End::next());
+      out::line("Invalid option passed!");
+      out::line("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
+    json::begin("eth", o->long_name());
     End end = o->run(r);
+    json::end();
     if (end.kind != End::Next) return end;
+    // A reader that has gone away gets no further platform calls.
+    if (!out::flush()) return End::with(r.status);
   }
 }
 
@@ -172,16 +187,15 @@ End run_long(Run &r) {
   int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr);
   if (c == -1) return End::with(0);
   if (r.word(3) == nullptr) {
-    if (const Option *o = long_help(r.word(2))) {
-      o->help();
-      return End::exit0();
-    }
+    if (const Option *o = long_help(r.word(2))) return show_help(o);
   }
   const Option *o = by_letter(c);
   if (o == nullptr) {
+    json::begin("eth", nullptr);
     help_usage();
-    return End::with(0);
+    return usage(End::with(0));
   }
+  json::begin("eth", o->long_name());
   End end = o->run(r);
   // Long-syntax commands return; one that asks to go on ends with the
   // handler status all the same.
@@ -212,11 +226,11 @@ constexpr const char kSummary[] =
     "\t--set_duplex | -O : set Duplex Mode\t\n"
     "\t--get_portid | -B : get switch Port Id\t \n"
     "\t--port_mirror | -M : Configure Port Mirror:\t \n"
-    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // puts() ends the last line
+    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // line() ends the last line
 
 }  // namespace
 
-void help_usage() { puts(kSummary); }
+void help_usage() { out::line(kSummary); }
 
 // For the manual page and completion checks (main/option_list.h).
 void list_options(const char *subcommand, OptionSink sink, void *context) {
@@ -228,10 +242,8 @@ void list_options(const char *subcommand, OptionSink sink, void *context) {
 qv::End sys_Eth_Main(int argc, char **argv) {
   using namespace qv::eth;
   const char *option = argc > 2 ? argv[2] : nullptr;
-  if (option == nullptr || qv::equals(option, "-h") || qv::equals(option, "--help")) {
-    help_usage();
-    return qv::End::exit0();
-  }
+  if (option == nullptr || qv::equals(option, "-h") || qv::equals(option, "--help"))
+    return show_help(nullptr);
   // Value-initialised: the records start cleared, once for the invocation.
   Run r{.argc = argc,
         .argv = argv,

@@ -1,5 +1,6 @@
 #include <stdio.h>
 
+#include "common/out.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -8,15 +9,15 @@ void print_screen_lines(const char *lines) {
   while (*lines != '\0') {
     const char *end = lines;
     while (*end != '\0' && *end != '\n') end++;
-    printf("\t\t%-66.*s\n", static_cast<int>(end - lines), lines);
+    out::format("\t\t%-66.*s\n", static_cast<int>(end - lines), lines);
     lines = *end == '\n' ? end + 1 : end;
   }
 }
 
-void print_screen_closing() { printf("\t\t%66s\n", ""); }
+void print_screen_closing() { out::format("\t\t%66s\n", ""); }
 
 void print_option_screen(const char *title, const char *lines, bool closing) {
-  printf("\t%-64s\t  \n", title);
+  out::format("\t%-64s\t  \n", title);
   print_screen_lines(lines);
   if (closing) print_screen_closing();
 }

@@ -2,6 +2,7 @@
 // to another, or stops doing so.
 #include <stdio.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "eth/eth.h"
 
@@ -17,39 +18,44 @@ int32_t short_state(const char *word) {
 }
 
 int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_long) {
-  printf(enable ? "interface to be mirrored = %s\n" : "DS interface=%s\n", capture);
-  printf("Mirror interface=%s\n", mirror_if);
+  out::format(enable ? "interface to be mirrored = %s\n" : "DS interface=%s\n", capture);
+  out::format("Mirror interface=%s\n", mirror_if);
+  json::str("capture_interface", capture);
+  json::str("mirror_interface", mirror_if);
+  json::flag("enable", enable);
   int32_t s = enable ? fapi_EnablePortMirror(capture, mirror_if)
                      : fapi_DisablePortMirror(capture, mirror_if);
+  json::result(s);
   if (s != 0)
-    puts("Port Mirror Config Failed");
+    out::line("Port Mirror Config Failed");
   else if (enable)
-    puts(is_long ? "Port Mirror Configuration success!!" : "Port Mirror Configuration success");
+    out::line(is_long ? "Port Mirror Configuration success!!"
+                      : "Port Mirror Configuration success");
   else
-    puts(is_long ? "Disable Port Mirror success!!" : "Disable Port Mirror success");
+    out::line(is_long ? "Disable Port Mirror success!!" : "Disable Port Mirror success");
   return s;
 }
 
 }  // namespace
 
 End cmd_port_mirror(Run &r) {
-  puts("Usage:");
-  puts("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
+  out::line("Usage:");
+  out::line("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
   if (r.is_long()) {
     const char *capture = r.long_value(3);
     if (capture == nullptr) {
-      puts("Please enter the LAN Interface");
-      return End::exit0();
+      out::line("Please enter the LAN Interface");
+      return usage();
     }
     const char *mirror_if = r.long_value(4);
     if (mirror_if == nullptr) {
-      puts("Please enter the Mirror Interface");
-      return End::exit0();
+      out::line("Please enter the Mirror Interface");
+      return usage();
     }
     const char *state = r.long_value(5);
     if (state == nullptr) {
-      puts("Please enter the Mirror State");
-      return End::exit0();
+      out::line("Please enter the Mirror State");
+      return usage();
     }
     return End::with(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
   }
@@ -57,17 +63,17 @@ End cmd_port_mirror(Run &r) {
   const char *capture = r.word(first);
   const char *mirror_if = r.word(first + 1);
   if (mirror_if == nullptr) {
-    puts("Please enter the Mirror Interface");
-    return End::exit0();
+    out::line("Please enter the Mirror Interface");
+    return usage();
   }
   const char *state = r.word(first + 2);
   if (state == nullptr) {
-    puts("Please enter the Mirror State");
-    return End::exit0();
+    out::line("Please enter the Mirror State");
+    return usage();
   }
   r.leave_parser_at(first + 2);
   int32_t n = short_state(state);
-  if (n == 1 || n == 0) r.status = mirror(capture, mirror_if, n == 1, false);
+  if (n == 1 || n == 0) r.store(mirror(capture, mirror_if, n == 1, false));
   return End::next();
 }
 

@@ -8,6 +8,7 @@
 // and the port is passed on unchecked. Many texts differ between the two.
 #include <stdio.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "common/text_block.h"
 #include "eth/eth.h"
@@ -25,7 +26,7 @@ constexpr int32_t kLastPort = 15;
 bool short_port(const Run &r, int32_t *port) {
   *port = atoi32(r.word(r.arg_index()));
   if (*port >= kFirstPort && *port <= kLastPort) return true;
-  puts("Invalid PortId Entered");
+  out::line("Invalid PortId Entered");
   return false;
 }
 
@@ -36,7 +37,7 @@ constexpr const char *kRequired = "Please enter the Required Parameter";
 // status as it was), the parser is left on word `at` and the loop goes on.
 End finish(Run &r, int32_t status, int at) {
   if (r.is_long()) return End::with(status);
-  if (status != 0) r.status = status;
+  r.store(status);
   r.leave_parser_at(at);
   return End::next();
 }
@@ -248,7 +249,7 @@ constexpr auto kPort = pack_port_texts<pack_port_texts<4096>().block.used>();
 
 // Prints one of the table's texts, if the command has it.
 void say(uint16_t text, int32_t number, const char *word = nullptr) {
-  if (text != 0) printf(kPort.block.at(text), number, word);
+  if (text != 0) out::format(kPort.block.at(text), number, word);
 }
 
 // The second word's setting: a number, or the word handed to the platform.
@@ -322,29 +323,41 @@ End port_command(Run &r, PortCommand command) {
   if (r.is_long()) {
     const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
                            kPort.block.at(row.no_port)};
-    if (!long_port(r, m, &port)) return End::exit0();
+    if (!long_port(r, m, &port)) return usage();
   } else if (!short_port(r, &port)) {
-    return End::exit0();
+    return usage();
   }
 
+  json::num("port", port);
+  // The field of PortInfo that the command reads or sets: commands come in
+  // pairs, a query and its setting.
+  static constexpr char kKeys[][12] = {"link_state", "port_status", "bit_rate", "duplex_mode"};
+  const char *key = kKeys[command / 2];
   const bool query = row.setting == Setting::None;
   SettingValue setting{};
   if (!query) {
     const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
     if (text == nullptr) {
       say(row.missing[syntax], port);
-      return End::exit0();
+      return usage();
     }
     if (!row.late_echo) say(row.echo[syntax], port);
     if (!read_setting(row.setting, r.is_long(), text, &setting)) {
+      json::mark();
       say(row.invalid[syntax], port);
-      return End::exit0();
+      return usage();
     }
+    if (setting.word)
+      json::str(key, setting.word);
+    else
+      json::num(key, setting.number);
   }
   if (query || row.late_echo) say(row.echo[syntax], port, setting.word);
 
   int32_t value = 0;
   int32_t status = call(command, port, setting, &value);
+  json::result(status);
+  if (query && status == 0) json::num(key, value);
   if (status != 0)
     say(row.failed[syntax], port);
   else if (row.named[0] != 0)
@@ -360,16 +373,16 @@ bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
   char *word = r.word(3);
   KeyValue kv = word ? split_kv(word) : KeyValue{};
   if (!kv.key) {
-    puts(m.no_token);
+    out::line(m.no_token);
     return false;
   }
   if (!iequals(kv.key, "portid")) {
-    puts(m.wrong_key);
+    out::line(m.wrong_key);
     return false;
   }
-  if (m.blank_after_key) puts("");
+  if (m.blank_after_key) out::line("");
   if (!kv.value) {
-    puts(m.no_value);
+    out::line(m.no_value);
     return false;
   }
   *port = atoi32(kv.value);
@@ -390,19 +403,22 @@ End cmd_get_portid(Run &r) {
   if (r.is_long()) {
     name = r.long_value(3);
     if (!name) {
-      puts("Please enter the interface name");
-      return End::exit0();
+      out::line("Please enter the interface name");
+      return usage();
     }
   } else {
     name = r.word(r.arg_index());
   }
+  json::str("interface", name);
   int32_t id = fapi_get_portid(name);
-  printf("interface name = %s\n", name);
+  out::format("interface name = %s\n", name);
+  json::result(id, id > 0);
   int32_t status = 0;
   if (id > 0) {
-    printf("PortId=%d\n", id);
+    json::num("port_id", id);
+    out::format("PortId=%d\n", id);
   } else {
-    puts("Get PortId failed");
+    out::line("Get PortId failed");
     status = id != 0 ? id : -1;
   }
   return finish(r, status, r.arg_index());

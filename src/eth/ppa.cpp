@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "eth/eth.h"
 
@@ -46,24 +47,26 @@ constexpr IntfCommand kDel = {false, "Interface %s deleted successfully\n",
 // platform call. `name` is the full word; r.intf.ifName already holds it.
 End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
                      const char *missing) {
+  json::str("interface", name);
   if (!hook_word) {
-    puts(missing);
-    return End::exit0();
+    out::line(missing);
+    return usage();
   }
   if (!parse_hook(hook_word, &r.intf.hook)) {
-    puts("Please enter a valid Interface");
-    return End::exit0();
+    out::line("Please enter a valid Interface");
+    return usage();
   }
+  json::str("hook", r.intf.hook == PPA_HOOK_WAN ? "wan" : "lan");
   // A name too long for ifName cannot be an interface of this system.
   if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0) {
-    puts("Invalid Interface entered!");
-    return End::exit0();
+    out::line("Invalid Interface entered!");
+    return usage();
   }
   int32_t result = cmd.attach ? fapi_sys_if_attach(&r.intf) : fapi_sys_if_detach(&r.intf);
-  printf(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
+  json::result(result);
+  out::format(result == 0 ? cmd.done : cmd.failed, r.intf.ifName);
   if (r.is_long()) return End::with(result);
-  // A refusal fails the run; a later success does not hide it.
-  if (result != 0) r.status = result;
+  r.store(result);
   return End::next();
 }
 
@@ -72,8 +75,8 @@ End intf_command(Run &r, const IntfCommand &cmd) {
     // --ppa_add interface=<name> hook=<LAN/WAN>: only the values count.
     const char *name = r.long_value(3);
     if (!name) {
-      puts("Please pass the required parameters");
-      return End::exit0();
+      out::line("Please pass the required parameters");
+      return usage();
     }
     copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
     return attach_or_detach(r, cmd, name, r.long_value(4), "Please pass the required parameters");
@@ -100,31 +103,40 @@ End cmd_ppa_add(Run &r) { return intf_command(r, kAdd); }
 End cmd_ppa_del(Run &r) { return intf_command(r, kDel); }
 
 End cmd_ppa_init(Run &r) {
-  if (!r.is_long() && atoi32(r.opt.optarg) != 1) return End::next();
-  puts("system defaults ");
+  if (!r.is_long()) {
+    int32_t n = atoi32(r.opt.optarg);
+    json::num("arg", n);
+    if (n != 1) return End::next();
+  }
+  out::line("system defaults ");
   set_system_defaults(r.init);
   int32_t result = fapi_sys_ppa_init(&r.init);
+  json::result(result);
   if (r.is_long()) {
-    puts(result == 0 ? "PPA INIT SUCCESS.." : "PPA init failed..");
+    out::line(result == 0 ? "PPA INIT SUCCESS.." : "PPA init failed..");
     return End::with(result);
   }
-  r.status = result;
-  puts(result == 0 ? "PPA INIT SUCCESS" : "PPA init failed");
+  r.store(result);
+  out::line(result == 0 ? "PPA INIT SUCCESS" : "PPA init failed");
   return End::next();
 }
 
 End cmd_ppa_uninit(Run &r) {
   if (r.is_long()) {
     int32_t result = fapi_sys_ppa_uninit();
-    puts(result == 0 ? "PPA EXIT SUCCESS.." : "PPA EXIT failed..");
+    json::result(result);
+    out::line(result == 0 ? "PPA EXIT SUCCESS.." : "PPA EXIT failed..");
     return End::with(result);
   }
   int32_t n = atoi32(r.opt.optarg);
+  json::num("arg", n);
   if (n == 1) {
-    r.status = fapi_sys_ppa_uninit();
-    puts(r.status == 0 ? "PPA EXIT SUCCESS" : "PPA EXIT failed");
+    int32_t result = fapi_sys_ppa_uninit();
+    json::result(result);
+    r.store(result);
+    out::line(result == 0 ? "PPA EXIT SUCCESS" : "PPA EXIT failed");
   }
-  if (n == 0) puts("Nothing to be done");
+  if (n == 0) out::line("Nothing to be done");
   return End::next();
 }
 
@@ -133,48 +145,53 @@ End cmd_ppa_enable(Run &r) {
   if (r.is_long()) {
     const char *lan = r.long_value(3);
     if (!lan) {
-      puts("Please enter the LAN state");
-      return End::exit0();
+      out::line("Please enter the LAN state");
+      return usage();
     }
     if (!switch_word(lan, &flags.enable_lan)) {
-      puts("Invalid option");
-      return End::exit0();
+      out::line("Invalid option");
+      return usage();
     }
     const char *wan = r.long_value(4);
     if (!wan) {
-      puts("Please enter the WAN state");
-      return End::exit0();
+      out::line("Please enter the WAN state");
+      return usage();
     }
     if (!switch_word(wan, &flags.enable_wan)) {
-      puts("Invalid option");
-      return End::exit0();
+      out::line("Invalid option");
+      return usage();
     }
   } else {
     // -T <lan> <wan>: numbers as given, not validated.
     const char *wan = r.word(r.opt.optind);
     if (!wan) {
-      puts("Please enter the WAN state");
-      return End::exit0();
+      out::line("Please enter the WAN state");
+      return usage();
     }
     flags.enable_lan = atoi32(r.word(r.arg_index()));
     flags.enable_wan = atoi32(wan);
   }
-  printf("enable_lan=%d, enable_wan=%d\n", static_cast<int>(flags.enable_lan),
-         static_cast<int>(flags.enable_wan));
+  out::format("enable_lan=%d, enable_wan=%d\n", static_cast<int>(flags.enable_lan),
+              static_cast<int>(flags.enable_wan));
+  json::num("enable_lan", flags.enable_lan);
+  json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
+  json::result(result);
   if (r.is_long()) {
-    puts(result == 0 ? "PPA Control commad executed successfully.." : "PPA Control command failed");
+    out::line(result == 0 ? "PPA Control commad executed successfully.."
+                          : "PPA Control command failed");
     return End::with(result);
   }
-  r.status = result;
-  puts(result == 0 ? "PPA Control commad executed successfully" : "PPA Control command failed");
+  r.store(result);
+  out::line(result == 0 ? "PPA Control commad executed successfully"
+                        : "PPA Control command failed");
   return End::next();
 }
 
 int32_t IsIntfDefined(const char *name) {
   FILE *f = fopen("/proc/net/dev", "r");
   if (!f) {
-    puts("Sorry file not found");
+    out::line("Sorry file not found");
     return -1;
   }
   int32_t result = find_intf(f, name);

@@ -15,6 +15,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "common/lines.h"
+#include "common/out.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -22,7 +24,6 @@ namespace qv::eth {
 namespace {
 
 constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
-constexpr size_t kMaxLine = 4096;  // bytes before the line break
 
 // The texts are kept in the table itself, not pointed to.
 struct Keyword {
@@ -47,29 +48,25 @@ char cut_at(char *text, const char *stops) {
   return stop;
 }
 
-// A line of kMaxLine bytes, its line break and the terminating NUL.
-using LineBuffer = char[kMaxLine + 2];
+// JSON: the object of a line the reader acts on, in the command's "lines".
+void open_line(int number, const char *keyword) {
+  json::open(nullptr, '{');
+  json::num("line", number);
+  json::str("keyword", keyword);
+}
 
-// Reads the next piece of a line into `buf`: up to and including the line
-// break, at most kMaxLine + 1 bytes. `ended` tells whether the line ended
-// within the piece. False at the end of the file or on a read error.
-//
-// The piece may hold NUL bytes, so its length is not strlen(); fgets puts
-// its NUL into the last byte only when it fills the whole buffer, and then
-// the line ended exactly when the byte before that is the line break.
-bool read_piece(FILE *f, LineBuffer &buf, bool *ended) {
-  char &last = buf[sizeof buf - 1];
-  last = 'x';
-  if (!fgets(buf, sizeof buf, f)) return false;
-  *ended = last != '\0' || buf[sizeof buf - 2] == '\n';
-  return true;
+// Closes it; a failed or invalid line carries its messages as "error".
+int32_t close_line(int32_t result, bool failed) {
+  if (failed) json::text("error", 0);
+  json::close('{');
+  return result;
 }
 
 // One line of the file, its line break included (none on a last line that
 // lacks it). The line is taken as a C string: a NUL byte ends its text, and
 // whatever follows up to the line break is ignored. The line is cut apart in
 // place. Returns -1 for a failed line, 0 otherwise.
-int32_t load_line(char *line) {
+int32_t load_line(char *line, int number) {
   if (line[0] == '#') return 0;
   char *keyword = line;
   while (*keyword == ':') keyword++;
@@ -85,8 +82,9 @@ int32_t load_line(char *line) {
   for (const Keyword &k : kKeywords)
     if (strcmp(keyword, k.word) == 0) kw = &k;
   if (!kw) {
-    printf("Invalid config option:%s\n", keyword);
-    return 0;
+    open_line(number, keyword);
+    out::format("Invalid config option:%s\n", keyword);
+    return close_line(0, true);
   }
 
   char *name = rest;
@@ -103,39 +101,65 @@ int32_t load_line(char *line) {
   }
   if (*name == '\0') return 0;
 
+  open_line(number, kw->word);
+  json::str("interface", name);
+  if (second) json::str("aux_interface", second);
+  json::str("hook", kw->hook == PPA_HOOK_WAN ? "wan" : "lan");
   // Names that do not fit their field are not attached.
   if (strlen(name) > kMaxIfName || (second && strlen(second) > kMaxIfName)) {
-    printf(kw->failed, name);
-    return -1;
+    out::format(kw->failed, name);
+    return close_line(-1, true);
   }
   PPAInterface intf{};
   memcpy(intf.ifName, name, strlen(name));
   if (second) memcpy(intf.auxIfName, second, strlen(second));
   intf.hook = kw->hook;
   // Only -1 counts as a failure; any other result is success.
-  if (fapi_sys_if_attach(&intf) == -1) {
-    printf(kw->failed, name);
-    return -1;
+  int32_t attached = fapi_sys_if_attach(&intf);
+  json::num("result", attached);
+  if (attached == -1) {
+    out::format(kw->failed, name);
+    return close_line(-1, true);
   }
-  return 0;
+  return close_line(0, false);
+}
+
+// The reader's end in JSON: how many lines failed, and from here on the
+// command's own failure text.
+void close_lines(int failed) {
+  json::close('[');
+  json::num("failed_lines", failed);
+  json::mark();
+}
+
+// Only a name that leads to nothing is a missing file. One that cannot be
+// reached (a directory on its way closed to the caller, a loop of links, a
+// name too long) goes on to the reader, which reports that it cannot open it.
+bool no_such_file(const char *path) {
+  return access(path, F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 End ppa_cfg_long(Run &r, int32_t start) {
   if (start != 0) {
-    puts("PPA init failed..");
+    json::failed();
+    out::line("PPA init failed..");
     return End::with(start);
   }
   const char *path = r.word(3);
   if (!path) {  // --ppa_cfg=<file>: the name is not a word of its own
-    puts("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
-    return End::exit0();
+    out::line("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
+    return usage();
   }
-  if (access(path, F_OK) != 0) {
-    puts("Usage: quorvel eth --ppa_cfg <cfg_file>");
-    return End::with(start);
+  json::str("file", path);
+  if (no_such_file(path)) {
+    out::line("Usage: quorvel eth --ppa_cfg <cfg_file>");
+    return usage(End::with(start));
   }
   int32_t result = ppa_load_cfg_file(path);
-  if (result != 0) puts("PPA add interface failed");
+  if (result != 0) {
+    json::failed();
+    out::line("PPA add interface failed");
+  }
   return End::with(result);
 }
 
@@ -144,22 +168,30 @@ End ppa_cfg_long(Run &r, int32_t start) {
 End cmd_ppa_cfg(Run &r) {
   set_system_defaults(r.init);
   int32_t start = fapi_sys_ppa_init(&r.init);
+  json::result(start);
   if (r.is_long()) return ppa_cfg_long(r, start);
 
-  r.status = start;
+  r.store(start);
   if (start == -1) {
-    puts("PPA init failed");
+    out::line("PPA init failed");
     return End::with(-1);
   }
   // -F <file>: the option's argument word (the option word itself when the
   // name is glued to the letter, which then names no file).
   const char *path = r.word(r.arg_index());
-  if (!path || access(path, F_OK) != 0) {
-    puts("Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
-    return End::next();
+  if (path) json::str("file", path);
+  if (!path || no_such_file(path)) {
+    out::line(
+        "Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
+    return usage(End::next());
   }
-  r.status = ppa_load_cfg_file(path);
-  if (r.status != 0) puts("PPA interface add failed");
+  // A start that failed (other than -1) stays the status when every line loads.
+  int32_t loaded = ppa_load_cfg_file(path);
+  r.store(loaded);
+  if (loaded != 0) {
+    json::failed();
+    out::line("PPA interface add failed");
+  }
   return End::next();
 }
 
@@ -170,28 +202,34 @@ End cmd_ppa_cfg(Run &r) {
 int32_t ppa_load_cfg_file(const char *path) {
   FILE *f = fopen(path, "r");
   if (!f) {
-    printf(" Could not open file:%s\n", path);
+    out::format(" Could not open file:%s\n", path);
     return -1;
   }
   LineBuffer line;
   bool ended = false;
   int32_t result = 0;
-  while (read_piece(f, line, &ended)) {
+  int failed = 0;
+  json::open("lines", '[');
+  for (int number = 1; read_piece(f, line, &ended); number++) {
+    // JSON: each line's messages go into its own object, so no more than
+    // one line's are ever kept.
+    out::forget();
     if (ended) {
-      if (load_line(line) != 0) result = -1;
+      if (load_line(line, number) != 0) result = -1, failed++;
       continue;
     }
     // Longer than any entry: skipped like a comment, or a failed line.
     if (line[0] != '#') {
-      printf("Config line too long:%.64s...\n", line);
-      result = -1;
+      open_line(number, "");
+      out::format("Config line too long:%.64s...\n", line);
+      close_line(-1, true);
+      result = -1, failed++;
     }
-    while (!ended && read_piece(f, line, &ended)) {
-    }
-    if (!ended) break;
+    if (!skip_rest(f, line)) break;
   }
+  close_lines(failed);
   if (ferror(f)) {
-    printf(" Could not read file:%s: %s\n", path, strerror(errno));
+    out::format(" Could not read file:%s: %s\n", path, strerror(errno));
     result = -1;
   }
   fclose(f);
@@ -201,7 +239,7 @@ int32_t ppa_load_cfg_file(const char *path) {
 void help_ppa_add_cfg_file() {
   print_option_screen("-F:Configure PPA with file as input:", "Usage:\n", false);
   // The last two lines are not filled to the screen's width.
-  puts(
+  out::line(
       "\t\tquorvel eth -F <cfg_file>          \n"
       "\t\tquorvel eth --ppa_cfg <cfg_file>          ");
 }

@@ -1,9 +1,13 @@
 // Traffic counters of one switch port: `-J <port>` or
 // `--rmon_get portid=<port>`.
 #include <inttypes.h>
+#include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
+#include "common/out.h"
 #include "common/text.h"
+#include "common/text_block.h"
 #include "eth/eth.h"
 
 namespace qv::eth {
@@ -13,24 +17,78 @@ namespace {
 constexpr int32_t kFirstPort = 1;
 constexpr int32_t kLastPort = 15;
 
-// Prints each counter once, in record order; the reserved areas belong to
-// the platform and are never shown. The three totals are 64-bit.
+// Each counter once, in record order: the line that shows it and the key
+// that names it in JSON. The reserved areas belong to the platform and are
+// never shown. The three totals are 64-bit.
+struct CounterText {
+  const char *line;  // printf, the value
+  const char *key;
+  uint8_t offset;  // in RmonCounters
+  bool wide;       // 64-bit
+};
+
+#define QV_COUNTER(line, key, field) \
+  { line, key, offsetof(RmonCounters, field), sizeof(RmonCounters::field) == 8 }
+constexpr CounterText kCounterTexts[] = {
+    QV_COUNTER("DropEvents=%u\n", "drop_events", dropEvents),
+    QV_COUNTER("Recieved Bytes=%" PRIu64 "\n", "rx_bytes", rxBytes),
+    QV_COUNTER("Trasmitted Bytes=%" PRIu64 "\n", "tx_bytes", txBytes),
+    QV_COUNTER("Recieved Packets=%" PRIu64 "\n", "rx_packets", rxPackets),
+    QV_COUNTER("BroadcastPackets=%u\n", "broadcast_packets", broadcastPackets),
+    QV_COUNTER("MulticastPackets=%u\n", "multicast_packets", multicastPackets),
+    QV_COUNTER("CRCErroredPackets=%u\n", "crc_errored_packets", crcErroredPackets),
+    QV_COUNTER("UndersizePackets=%u\n", "undersize_packets", undersizePackets),
+    QV_COUNTER("OversizePackets=%u\n", "oversize_packets", oversizePackets),
+    QV_COUNTER("Packets64Bytes=%u\n", "packets64_bytes", packets64Bytes),
+    QV_COUNTER("Packets65to127Bytes=%u\n", "packets65to127_bytes", packets65to127Bytes),
+    QV_COUNTER("Packets128to255Bytes=%u\n", "packets128to255_bytes", packets128to255Bytes),
+    QV_COUNTER("Packets256to511Bytes=%u\n", "packets256to511_bytes", packets256to511Bytes),
+    QV_COUNTER("Packets512to1023Bytes=%u\n", "packets512to1023_bytes", packets512to1023Bytes),
+    QV_COUNTER("Packets1024to1518Bytes=%u\n", "packets1024to1518_bytes", packets1024to1518Bytes),
+};
+#undef QV_COUNTER
+constexpr unsigned kCounterCount = sizeof kCounterTexts / sizeof kCounterTexts[0];
+
+// The same table as the command keeps it: offsets into one block of text.
+struct Counter {
+  uint16_t line, key;
+  uint8_t offset;
+  bool wide;
+};
+
+template <unsigned Size>
+struct PackedCounters {
+  TextBlock<Size> block;
+  Counter rows[kCounterCount];
+};
+
+template <unsigned Size>
+constexpr PackedCounters<Size> pack_counters() {
+  PackedCounters<Size> packed{};
+  for (unsigned i = 0; i < kCounterCount; i++) {
+    const CounterText &t = kCounterTexts[i];
+    packed.rows[i] = {packed.block.add(t.line), packed.block.add(t.key), t.offset, t.wide};
+  }
+  return packed;
+}
+
+constexpr auto kCounters = pack_counters<pack_counters<1024>().block.used>();
+
 void print_counters(const RmonCounters &c) {
-  printf("DropEvents=%u\n", c.dropEvents);
-  printf("Recieved Bytes=%" PRIu64 "\n", c.rxBytes);
-  printf("Trasmitted Bytes=%" PRIu64 "\n", c.txBytes);
-  printf("Recieved Packets=%" PRIu64 "\n", c.rxPackets);
-  printf("BroadcastPackets=%u\n", c.broadcastPackets);
-  printf("MulticastPackets=%u\n", c.multicastPackets);
-  printf("CRCErroredPackets=%u\n", c.crcErroredPackets);
-  printf("UndersizePackets=%u\n", c.undersizePackets);
-  printf("OversizePackets=%u\n", c.oversizePackets);
-  printf("Packets64Bytes=%u\n", c.packets64Bytes);
-  printf("Packets65to127Bytes=%u\n", c.packets65to127Bytes);
-  printf("Packets128to255Bytes=%u\n", c.packets128to255Bytes);
-  printf("Packets256to511Bytes=%u\n", c.packets256to511Bytes);
-  printf("Packets512to1023Bytes=%u\n", c.packets512to1023Bytes);
-  printf("Packets1024to1518Bytes=%u\n", c.packets1024to1518Bytes);
+  const unsigned char *record = reinterpret_cast<const unsigned char *>(&c);
+  for (const Counter &k : kCounters.rows) {
+    uint64_t value;
+    if (k.wide) {
+      memcpy(&value, record + k.offset, sizeof value);
+      out::format(kCounters.block.at(k.line), value);
+    } else {
+      uint32_t narrow;
+      memcpy(&narrow, record + k.offset, sizeof narrow);
+      value = narrow;
+      out::format(kCounters.block.at(k.line), narrow);
+    }
+    json::unum(kCounters.block.at(k.key), value);
+  }
 }
 
 }  // namespace
@@ -43,33 +101,35 @@ End cmd_rmon_get(Run &r) {
     static constexpr PortidMessages kLong{"Please enter the Valid parameter",
                                           "Please enter the required parameters", true,
                                           "Please pass the required parameters....!!!!"};
-    if (!long_port(r, kLong, &port)) return End::exit0();
+    if (!long_port(r, kLong, &port)) return usage();
     if (port < kFirstPort) {
-      puts("Invalid PortId Entered");
-      return End::exit0();
+      out::line("Invalid PortId Entered");
+      return usage();
     }
   } else {
     port = atoi32(r.word(r.arg_index()));
     if (port < kFirstPort || port > kLastPort) {
-      puts("Invalid PortId Entered");
-      return End::exit0();
+      out::line("Invalid PortId Entered");
+      return usage();
     }
   }
-  puts("");
-  printf("Port Id=%d\n", port);
+  json::num("port", port);
+  out::line("");
+  out::format("Port Id=%d\n", port);
   if (port > kLastPort) {  // long syntax only
-    puts("Invalid PortId Entered");
-    return End::with(0);
+    json::mark();
+    out::line("Invalid PortId Entered");
+    return usage(End::with(0));
   }
   RmonCounters counters;  // filled by the platform; nothing is written before
   int32_t status = fapi_rmon_get(port, &counters);
+  json::result(status);
   if (status != 0)
-    puts("RMON stats command failed");
+    out::line("RMON stats command failed");
   else
     print_counters(counters);
   if (r.is_long()) return End::with(status);
-  // A failure becomes the handler status; a success leaves it as it was.
-  if (status != 0) r.status = status;
+  r.store(status);
   r.leave_parser_at(r.arg_index());
   return End::next();
 }

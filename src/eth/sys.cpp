@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/out.h"
 #include "common/text.h"
 #include "eth/eth.h"
 
@@ -17,21 +18,22 @@ uint8_t flag(int32_t n) { return n != 0 ? 1 : 0; }
 // as it is (the -D screen lists the modes by number), otherwise a mode name.
 int32_t wan_value(const char *text) { return is_decimal(text) ? atoi32(text) : set_wan_mode(text); }
 
-// The seven fields in record order: the line that prints a field and the
-// name that reports it as not stored ("<name>-FAPI_SYS_SET() FAILED.. ").
-// The texts are kept in the table itself, not pointed to.
+// The seven fields in record order: the line that prints a field, the
+// name that reports it as not stored ("<name>-FAPI_SYS_SET() FAILED.. ")
+// and its JSON key. The texts are kept in the table itself, not pointed to.
 struct FieldText {
   char line[24];
   char failure[10];
+  char key[15];
 };
 constexpr FieldText kFields[7] = {
-    {"Primary WAN = %d\n", "PriWAN"},
-    {"Secondary WAN = %d\n", "secWAN"},
-    {"Secondary Active = %d\n", "secActive"},
-    {"qosEnabled = %d\n", "qosEna"},
-    {"ipv6Enabled = %d\n", "ipv6Ena"},
-    {"wanlteEnabled = %d\n", "wanlteEna"},
-    {"wanphy = %d\n", "wanphy"},
+    {"Primary WAN = %d\n", "PriWAN", "pri_wan"},
+    {"Secondary WAN = %d\n", "secWAN", "sec_wan"},
+    {"Secondary Active = %d\n", "secActive", "sec_active"},
+    {"qosEnabled = %d\n", "qosEna", "qos_enabled"},
+    {"ipv6Enabled = %d\n", "ipv6Ena", "ipv6_enabled"},
+    {"wanlteEnabled = %d\n", "wanlteEna", "wanlte_enabled"},
+    {"wanphy = %d\n", "wanphy", "wanphy"},
 };
 
 struct FieldValues {
@@ -44,7 +46,13 @@ FieldValues values(const SysCfg &c) {
 
 void print_cfg(const SysCfg &c) {
   FieldValues v = values(c);
-  for (int i = 0; i < 7; i++) printf(kFields[i].line, v.v[i]);
+  for (int i = 0; i < 7; i++) out::format(kFields[i].line, v.v[i]);
+}
+
+// The record's fields as JSON members.
+void json_cfg(const SysCfg &c) {
+  FieldValues v = values(c);
+  for (int i = 0; i < 7; i++) json::num(kFields[i].key, v.v[i]);
 }
 
 // Compares the written record with the one read back, field by field; a
@@ -56,9 +64,9 @@ bool print_verification(const SysCfg &written, const SysCfg &read) {
   bool same = true;
   for (int i = 0; i < 7; i++) {
     if (w.v[i] == r.v[i]) {
-      printf(kFields[i].line, r.v[i]);
+      out::format(kFields[i].line, r.v[i]);
     } else {
-      printf("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
+      out::format("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
       same = false;
     }
   }
@@ -70,14 +78,23 @@ bool print_verification(const SysCfg &written, const SysCfg &read) {
 // own status, else a failed write gives the write's, else a field that came
 // back different gives -1.
 int32_t write_and_verify(Run &r) {
+  json::open("config", '{');
+  json_cfg(r.cfg_write);
+  json::close('{');
   int32_t set = fapi_sys_set(&r.cfg_write);
-  if (set != 0) puts("FAPI sys set failed..");
+  json::result(set);
+  if (set != 0) out::line("FAPI sys set failed..");
   int32_t get = fapi_sys_get(&r.cfg_read);
+  json::num("read_result", get);
   if (get != 0) {
-    puts("FAPI sys get failed..");
+    json::failed();
+    out::line("FAPI sys get failed..");
     return get;
   }
+  json_cfg(r.cfg_read);
   bool same = print_verification(r.cfg_write, r.cfg_read);
+  json::flag("verified", same);
+  if (!same) json::failed();
   if (set != 0) return set;
   return same ? 0 : -1;
 }
@@ -89,11 +106,11 @@ bool read_sys_set_words(Run &r) {
   for (int i = 3; i < r.argc; i++) {
     KeyValue kv = split_kv(r.argv[i]);
     if (kv.key == nullptr) {
-      puts("Please enter the required parameter");
+      out::line("Please enter the required parameter");
       return false;
     }
     if (kv.value == nullptr) {
-      puts("Please enter the WAN Mode");
+      out::line("Please enter the WAN Mode");
       return false;
     }
     if (iequals(kv.key, "priwan")) {
@@ -111,7 +128,7 @@ bool read_sys_set_words(Run &r) {
     } else if (iequals(kv.key, "wanphy")) {
       c.wanphy = wan_value(kv.value);
     } else {
-      puts("Please enter valid parameters");
+      out::line("Please enter valid parameters");
     }
   }
   return true;
@@ -129,15 +146,19 @@ int32_t set_wan_mode(const char *name) {
 End cmd_sys_init(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_init();
-    puts(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
+    json::result(s);
+    out::line(s != 0 ? "FAPI eth init FAIL" : "FAPI eth init SUCCESS");
     return End::with(s);
   }
   int32_t n = atoi32(r.opt.optarg);
+  json::num("arg", n);
   if (n == 1) {
-    r.status = fapi_sys_init();
-    puts(r.status != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
+    int32_t s = fapi_sys_init();
+    json::result(s);
+    r.store(s);
+    out::line(s != 0 ? "FAPI sys init FAIL.." : "FAPI eth init SUCCESS..");
   } else if (n == 0) {
-    puts("Nothing to be done..");
+    out::line("Nothing to be done..");
   }
   return End::next();
 }
@@ -145,16 +166,24 @@ End cmd_sys_init(Run &r) {
 End cmd_sys_uninit(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_uninit();
-    puts(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
+    json::result(s);
+    out::line(s != 0 ? "FAPI eth uninit failed" : "FAPI eth uninit SUCCESS");
     return End::with(s);
   }
   int32_t n = atoi32(r.opt.optarg);
+  json::num("arg", n);
   if (n == 1) {
-    puts(fapi_sys_ppa_uninit() != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
-    r.status = fapi_sys_uninit();
-    puts(r.status != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
+    int32_t stopped = fapi_sys_ppa_uninit();
+    json::num("ppa_result", stopped);
+    out::line(stopped != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
+    // Only the modules' result counts: stopping acceleration fails
+    // harmlessly when it was not running.
+    int32_t s = fapi_sys_uninit();
+    json::result(s);
+    r.store(s);
+    out::line(s != 0 ? "FAPI sy uninit failed.." : "FAPI sys uninit SUCCESS..");
   } else if (n == 0) {
-    puts("Nothing to be done..");
+    out::line("Nothing to be done..");
   }
   return End::next();
 }
@@ -166,17 +195,20 @@ End cmd_sys_set(Run &r) {
     // nothing may be written.
     int32_t first = fapi_sys_get(&r.cfg_write);
     if (first != 0) {
-      puts("FAPI sys get failed");
+      json::num("read_result", first);
+      json::failed();
+      json::mark();
+      out::line("FAPI sys get failed");
       return End::with(first);
     }
-    if (!read_sys_set_words(r)) return End::exit0();
+    if (!read_sys_set_words(r)) return usage();
     return End::with(write_and_verify(r));
   }
   // Seven words by position, from the argument word on.
   int first = r.arg_index();
   if (r.word(first + 6) == nullptr) {
-    puts("Please pass the required parameters!");
-    return End::exit0();
+    out::line("Please pass the required parameters!");
+    return usage();
   }
   SysCfg &c = r.cfg_write;
   c.priWan = atoi32(r.argv[first]);
@@ -187,22 +219,24 @@ End cmd_sys_set(Run &r) {
   c.wanlteEnabled = flag(atoi32(r.argv[first + 5]));
   c.wanphy = atoi32(r.argv[first + 6]);
   r.leave_parser_at(first + 6);
-  r.status = write_and_verify(r);
+  r.store(write_and_verify(r));
   return End::next();
 }
 
 End cmd_sys_get(Run &r) {
   int32_t s = fapi_sys_get(&r.cfg_read);
-  if (s != 0) puts("FAPI sys get failed..");
+  json::result(s);
+  if (s == 0) json_cfg(r.cfg_read);
+  if (s != 0) out::line("FAPI sys get failed..");
   print_cfg(r.cfg_read);
   if (r.is_long()) return End::with(s);
-  r.status = s;
+  r.store(s);
   return End::next();
 }
 
 void help_sysinit() {
   // Not the common layout: no line is filled.
-  puts(
+  out::line(
       "\t-A:Load modules \t\n"
       "\t\tUsage:\n"
       "\t\tquorvel eth --sys_init\n"
@@ -214,7 +248,7 @@ void help_sysinit() {
 
 void help_sysuninit() {
   // The common layout from the last line on.
-  puts(
+  out::line(
       "\t-U:Unload modules\t\n"
       "\t\tUsage:\n"
       "\t\tquorvel eth --sys_uninit\n"
@@ -243,7 +277,7 @@ void help_sysset() {
 
 void help_sysget() {
   // The title line alone does not follow the common layout.
-  puts("\t-I:Read SysCfg Storage         \t\t                   \t ");
+  out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
   print_screen_lines(
       "Usage:\n"
       "quorvel eth --sys_get\n"

@@ -3,7 +3,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "common/json.h"
 #include "common/optparse.h"
+#include "common/out.h"
 #include "common/text.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -17,7 +19,7 @@ constexpr uint32_t kMaxState = 5;  // the help names 0..4; 5 passes unnamed
 constexpr const char *kOptionString = "I:S:";
 
 void print_Sys_InterfaceHelpString() {
-  puts(
+  qv::out::line(
       "Usage: quorvel interface -<option> <param1> <param2>\n"
       "-I - Interface Type\n"
       "-S - Interface State\n"
@@ -32,6 +34,7 @@ void print_Sys_InterfaceHelpString() {
 }  // namespace
 
 qv::End sys_Interface_Main(int argc, char **argv) {
+  qv::json::begin("interface", "set_state");
   qv::OptParser parser;
   parser.opterr = 0;
   int32_t type = 0;
@@ -44,9 +47,9 @@ qv::End sys_Interface_Main(int argc, char **argv) {
       case 'I': {
         int32_t value = qv::atoi32(parser.optarg);
         if (static_cast<uint32_t>(value) > kMaxType) {
-          puts("Invalid Interface specified");
+          qv::out::line("Invalid Interface specified");
           print_Sys_InterfaceHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         type = value;
         break;
@@ -54,25 +57,29 @@ qv::End sys_Interface_Main(int argc, char **argv) {
       case 'S': {
         int32_t value = qv::atoi32(parser.optarg);
         if (static_cast<uint32_t>(value) > kMaxState) {
-          puts("Invalid State specified");
+          qv::out::line("Invalid State specified");
           print_Sys_InterfaceHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         state = value;
         break;
       }
       default:  // unknown option, or an option without its value
         print_Sys_InterfaceHelpString();
-        return qv::End::with(0);
+        return qv::usage(qv::End::with(0));
     }
   }
 
   if (argc == 2) {
-    puts("Incomplete Command");
+    qv::out::line("Incomplete Command");
     print_Sys_InterfaceHelpString();
-    return qv::End::with(0);
+    return qv::usage(qv::End::with(0));
   }
-  return qv::End::with(FAPI_InterfaceSetState(type, state, 0));
+  qv::json::num("type", type);
+  qv::json::num("state", state);
+  int32_t result = FAPI_InterfaceSetState(type, state, 0);
+  qv::json::result(result);
+  return qv::End::with(result);
 }
 
 // For the manual page and completion checks (main/option_list.h).

@@ -4,7 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/json.h"
 #include "common/optparse.h"
+#include "common/out.h"
 #include "common/text.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
@@ -24,13 +26,13 @@ constexpr int32_t kDefaultDelay = 250;  // replaces a delay below 1
 constexpr const char *kOptionString = "T:L:D:I:M:B:N:P:";
 
 void print_TriggerHelpString() {
-  puts(
+  qv::out::line(
       "quorvel led: invalid option -T.\n"
       "Trigger Type: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5");
 }
 
 void print_LEDHelpString() {
-  puts(
+  qv::out::line(
       "quorvel led: invalid option -L.\n"
       "LED Type: BROADBANDLED = 0; BROADBANDLED1 = 1; VOIP0LED = 2; VOIP1LED = 3;\n"
       "\t\tLTELED = 4; INTERNETLED = 5; WIFI2GLED = 6;WIFI5GLED = 7, DECTLED = 8\n"
@@ -38,12 +40,12 @@ void print_LEDHelpString() {
 }
 
 void print_ModeHelpString() {
-  puts(
+  qv::out::line(
       "quorvel led: invalid option -M.\n"
       "MODE: LINK = 1; RX = 2; TX = 4; ALL = 7");
 }
 
-// puts() ends the last line.
+// line() ends the last line.
 constexpr const char kUsage[] =
     "Usage: quorvel led -<option> <param1> <param2>\n"
     "Trigger Type\t: NONE = 0; TIMER = 1; NETDEV = 2; NANDDISK = 3; HEARTBEAT = 4; DEFAULT = 5\n"
@@ -72,7 +74,7 @@ constexpr const char kUsage[] =
     "Ex: enable internet led with trigger type as timer : ./quorvel led -T 1 -L 5 -N 100 -P 100 "
     "-B 100";
 
-void print_LEDUsageString() { puts(kUsage); }
+void print_LEDUsageString() { qv::out::line(kUsage); }
 
 // The option values of one command. A given delay is always at least 1 and
 // a given mode at least 1, so 0 stands for "not given" there.
@@ -104,13 +106,13 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
       attr->netdev.brightness = static_cast<uint16_t>(opt.brightness);
       attr->netdev.interval = opt.interval;
       if (opt.mode == 0) {
-        puts("Need to specify -M option for trigger type netdev ");
+        qv::out::line("Need to specify -M option for trigger type netdev ");
         print_ModeHelpString();
         return -1;
       }
       attr->netdev.mode = static_cast<uint16_t>(opt.mode);
       if (opt.deviceName[0] == '\0') {
-        puts("Device name needed for netdev trigger type.");
+        qv::out::line("Device name needed for netdev trigger type.");
         return -1;
       }
       qv::copy_field(attr->netdev.deviceName, LED_DEVICE_NAME_SIZE, opt.deviceName);
@@ -122,9 +124,32 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
   return 0;
 }
 
+// JSON: the LED, its trigger and the attributes of the trigger's layout.
+void json_record(const LedOptions &opt, const LEDAttribute &attr) {
+  qv::json::num("led_type", opt.ledType);
+  qv::json::num("trigger", opt.trigger);
+  switch (opt.trigger) {
+    case LED_TRIGGER_TIMER:
+      qv::json::num("brightness", attr.timer.brightness);
+      qv::json::num("delay_on", attr.timer.delayOn);
+      qv::json::num("delay_off", attr.timer.delayOff);
+      break;
+    case LED_TRIGGER_NETDEV:
+      qv::json::num("brightness", attr.netdev.brightness);
+      qv::json::num("interval", attr.netdev.interval);
+      qv::json::num("mode", attr.netdev.mode);
+      qv::json::str("device_name", attr.netdev.deviceName);
+      break;
+    default:
+      qv::json::num("brightness", attr.level.brightness);
+      break;
+  }
+}
+
 }  // namespace
 
 qv::End sys_LED_Main(int argc, char **argv) {
+  qv::json::begin("led", "set_attribute");
   qv::OptParser parser;
   parser.opterr = 0;
   LedOptions opt;
@@ -136,17 +161,17 @@ qv::End sys_LED_Main(int argc, char **argv) {
       case 'T':
         opt.trigger = qv::atoi32(arg);
         if (opt.trigger < 0 || opt.trigger > kMaxTrigger) {
-          printf("Trigger type:[%d] not supported..\n", opt.trigger);
+          qv::out::format("Trigger type:[%d] not supported..\n", opt.trigger);
           print_TriggerHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'L':
         opt.ledType = qv::atoi32(arg);
         if (opt.ledType < 0 || opt.ledType > kMaxLedType) {
-          printf("LED type:[%d] not supported..\n", opt.ledType);
+          qv::out::format("LED type:[%d] not supported..\n", opt.ledType);
           print_LEDHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'D':
@@ -155,63 +180,68 @@ qv::End sys_LED_Main(int argc, char **argv) {
       case 'I':
         opt.interval = qv::atoi32(arg);
         if (opt.interval < 0) {
-          puts("Invalid Interval period specified");
-          return qv::End::with(-1);
+          qv::out::line("Invalid Interval period specified");
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'M':
         opt.mode = qv::atoi32(arg);
         if (opt.mode < 1 || opt.mode > kMaxMode) {
-          printf("Mode = %d is not supported. \n", opt.mode);
+          qv::out::format("Mode = %d is not supported. \n", opt.mode);
           print_ModeHelpString();
-          return qv::End::with(-1);
+          return qv::usage(qv::End::with(-1));
         }
         break;
       case 'B':
         opt.brightness = qv::atoi32(arg);
         if (opt.brightness < 0 || opt.brightness > kMaxBrightness) {
-          printf("LED Brightness = %d is not valid.\n", opt.brightness);
-          puts("Setting LED brightness to default value of 100.");
+          qv::out::format("LED Brightness = %d is not valid.\n", opt.brightness);
+          qv::out::line("Setting LED brightness to default value of 100.");
           opt.brightness = kDefaultBrightness;
         }
         break;
       case 'N':
         opt.delayOn = qv::atoi32(arg);
         if (opt.delayOn < 1) {
-          printf("Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.",
-                 opt.delayOn);
+          qv::out::format(
+              "Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.",
+              opt.delayOn);
           opt.delayOn = kDefaultDelay;
         }
         break;
       case 'P':
         opt.delayOff = qv::atoi32(arg);
         if (opt.delayOff < 1) {
-          printf("Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.",
-                 opt.delayOff);
+          qv::out::format(
+              "Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.",
+              opt.delayOff);
           opt.delayOff = kDefaultDelay;
         }
         break;
       default:  // unknown option, or an option without its value
         print_LEDUsageString();
-        return qv::End::with(0);
+        return qv::usage(qv::End::with(0));
     }
   }
 
   if (argc == 2) {
-    puts("Incomplete Command");
+    qv::out::line("Incomplete Command");
     print_LEDUsageString();
-    return qv::End::with(0);
+    return qv::usage(qv::End::with(0));
   }
   if (opt.trigger < 0) {
-    puts("Invalid trigger type. ");
+    qv::out::line("Invalid trigger type. ");
     print_TriggerHelpString();
     print_LEDUsageString();
-    return qv::End::with(-1);
+    return qv::usage(qv::End::with(-1));
   }
 
   LEDAttribute attr;
-  if (fill_record(opt, &attr) != 0) return qv::End::with(-1);
-  return qv::End::with(FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr));
+  if (fill_record(opt, &attr) != 0) return qv::usage(qv::End::with(-1));
+  json_record(opt, attr);
+  int32_t result = FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr);
+  qv::json::result(result);
+  return qv::End::with(result);
 }
 
 // For the manual page and completion checks (main/option_list.h).

@@ -1,6 +1,10 @@
 #include <stdio.h>
+#include <string.h>
 
+#include "common/json.h"
+#include "common/out.h"
 #include "common/text.h"
+#include "main/batch.h"
 #include "main/handlers.h"
 #include "main/option_list.h"
 
@@ -22,14 +26,72 @@ constexpr Subcommand kSubcommands[] = {
     {"interface", sys_Interface_Main, "Invalid command "},
 };
 
+// What --help adds to the top-level screen.
+constexpr char kOwnOptionsHelp[] =
+    "Options before the subcommand, for scripts:\n"
+    "  -j, --json         print one JSON document: an array with an object per command\n"
+    "  -b, --batch FILE   run each line of FILE (- for standard input) as one command\n"
+    "  -f, --force        with --batch: go on after a failing line";
+
 // The parent sees only the low 8 bits of the exit status; a failure whose
 // low byte is zero (256, say) must not read as success.
 int exit_status(int status) { return (status != 0 && (status & 0xff) == 0) ? 1 : status; }
 
+// Output that could not be written is never a success: one line on
+// standard error, and status 1 unless the run failed on its own already.
+int checked(int status) {
+  if (qv::out::flush()) return status;
+  dprintf(2, "quorvel: write error: %s\n", strerror(qv::out::write_error()));
+  qv::out::reset();
+  return status != 0 ? status : 1;
+}
+
+int run_words(int argc, char **argv) {
+  if (argc < 2 || argv[1] == nullptr) {
+    qv::json::begin(nullptr, nullptr);
+    qv::usage();
+    print_MainHelpString();
+    return exit_status(-1);
+  }
+  // Three exact words of their own, before the search by leading part.
+  if (qv::equals(argv[1], "--version")) {
+    qv::json::begin(nullptr, nullptr);
+    qv::json::str("version", QUORVEL_VERSION);
+    qv::out::line("quorvel " QUORVEL_VERSION);
+    return 0;
+  }
+  if (qv::equals(argv[1], "--help") || qv::equals(argv[1], "-h")) {
+    qv::json::begin(nullptr, nullptr);
+    qv::json::help();
+    print_MainHelpString();
+    qv::out::line(kOwnOptionsHelp);
+    return 0;
+  }
+  for (const Subcommand &sub : kSubcommands) {
+    if (!qv::begins_with(sub.word, argv[1])) continue;
+    qv::End end = sub.handler(argc, argv);
+    qv::json::end();
+    if (end.kind == qv::End::Exit || end.status == 0) return 0;
+    qv::out::line(sub.failure);
+    return exit_status(end.status);
+  }
+  qv::json::begin(nullptr, nullptr);
+  qv::usage();
+  qv::out::line("Invalid option !! ");
+  return 0;
+}
+
+// A command run for a program (JSON or batch mode): a usage or parameter
+// error fails with status 2.
+int run_for_program(int argc, char **argv) {
+  int status = run_words(argc, argv);
+  return qv::json::usage_seen() ? 2 : status;
+}
+
 }  // namespace
 
 void print_MainHelpString() {
-  puts(
+  qv::out::line(
       "Configure system services attributes.\n"
       "Usage: quorvel [eth] [options]\n"
       "Usage: quorvel [led] [options]\n"
@@ -46,28 +108,39 @@ void print_MainHelpString() {
 namespace qv {
 
 int run(int argc, char **argv) {
-  if (argc < 2 || argv[1] == nullptr) {
-    print_MainHelpString();
-    return exit_status(-1);
+  // The tool's own options, before the subcommand word.
+  bool json = false, force = false;
+  const char *batch = nullptr;
+  int first = 1;
+  for (int o; first < argc && (o = own_option(argv[first])) != 0; first++) {
+    if (o == 'j')
+      json = true;
+    else if (o == 'f')
+      force = true;
+    else if (++first < argc)
+      batch = argv[first];
+    else
+      force = true;  // no file: refused below
   }
-  // Three exact words of their own, before the search by leading part.
-  if (equals(argv[1], "--version")) {
-    puts("quorvel " QUORVEL_VERSION);
-    return 0;
+  // A batch takes its commands from its file alone; -f goes with a batch.
+  if (batch ? first < argc : force) {
+    dprintf(2, "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n");
+    return 2;
   }
-  if (equals(argv[1], "--help") || equals(argv[1], "-h")) {
-    print_MainHelpString();
-    return 0;
+  json::new_run();
+  if (json) json::start();
+  int status;
+  if (batch) {
+    status = run_batch(argv[0], batch, force, run_for_program);
+  } else if (!json) {
+    status = run_words(argc, argv);
+  } else {
+    // The words after the own options, with the program name before them.
+    argv[first - 1] = argv[0];
+    status = run_for_program(argc - first + 1, argv + first - 1);
   }
-  for (const Subcommand &sub : kSubcommands) {
-    if (!begins_with(sub.word, argv[1])) continue;
-    End end = sub.handler(argc, argv);
-    if (end.kind == End::Exit || end.status == 0) return 0;
-    puts(sub.failure);
-    return exit_status(end.status);
-  }
-  puts("Invalid option !! ");
-  return 0;
+  if (json) json::finish();
+  return checked(status);
 }
 
 void list_option_letters(const char *subcommand, const char *optstring, OptionSink sink,

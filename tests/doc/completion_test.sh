@@ -83,10 +83,14 @@ eth_long='--sys_init --sys_uninit --sys_set --sys_get --ppa_add --ppa_del
     --get_linkstatus --set_linkstatus --port_mirror --ppa_cfg'
 
 # The subcommand word, and the three words of the tool itself.
-expect 'quorvel ' led cpu eth interface --version --help -h
+expect 'quorvel ' led cpu eth interface --version --help -h -j --json -b --batch -f --force
 expect 'quorvel e' eth
 expect 'quorvel i' interface
-expect 'quorvel --' --version --help
+expect 'quorvel --' --version --help --json --batch --force
+# The tool's own options before the subcommand: then the same words again.
+expect 'quorvel -j ' led cpu eth interface --version --help -h -j --json -b --batch -f --force
+expect 'quorvel --json et --' $eth_long
+expect 'quorvel -j -f -b x e' eth
 expect 'quorvel ethx -'
 
 # eth: both syntaxes at the option's place; a leading part of the
@@ -134,6 +138,9 @@ expect 'quorvel eth -F a' accel.cfg
 expect 'quorvel eth -S 1 -F o' other.cfg
 expect 'quorvel eth --ppa_cfg ' accel.cfg conf.d other.cfg
 expect 'quorvel eth --ppa_cfg accel.cfg '
+# A batch's file.
+expect 'quorvel -b ' accel.cfg conf.d other.cfg
+expect 'quorvel -j --batch o' other.cfg
 cd - >/dev/null || exit 1
 sorted=
 

@@ -112,9 +112,11 @@ GOLDEN_CASES(
      .calls = {"fapi_sys_init -> -1"},
      .err = "quorvel: invalid option -- 'q'\n",
      .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=-1"}}},
-    {.name = "short_last_stored_status_wins",
+    // A later success does not clear an earlier failure.
+    {.name = "short_success_keeps_earlier_failure",
      .args = {"eth", "-A", "1", "-A", "1"},
-     .out = "FAPI sys init FAIL..\nFAPI eth init SUCCESS..\n",
+     .out = "FAPI sys init FAIL..\nFAPI eth init SUCCESS..\nInvalid Command \n",
+     .status = 255,
      .calls = {"fapi_sys_init -> -1", "fapi_sys_init -> 0"},
      .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=-1:0"}}},
     // The records are cleared once per invocation, not per option: the
@@ -147,25 +149,19 @@ GOLDEN_CASES(
 
     // Standard error and standard output in one pipe (2>&1): the parser's
     // diagnostics are written at once, the tool's lines when standard output
-    // is flushed. glibc holds back every line until the end; musl writes the
-    // first line at its line break, and holds back the rest.
+    // is flushed, which the short syntax does after each command (so a
+    // reader that has gone away is noticed before the next one), whatever
+    // the C library.
     {.name = "merged_diagnostic_first",
      .args = {"eth", "-q", "-X", "2"},
      .out = "quorvel: invalid option -- 'q'\n" + kDefaultLines + "port=2\nStatus=1\n",
      .calls = {"fapi_port_getstatus port=2 -> 0"},
      .merged = true},
-    {.name = "merged_glibc_lines_after_diagnostic",
+    {.name = "merged_lines_before_later_diagnostic",
      .args = {"eth", "-X", "2", "-q"},
-     .out = "quorvel: invalid option -- 'q'\nport=2\nStatus=1\n" + kDefaultLines,
+     .out = "port=2\nStatus=1\nquorvel: invalid option -- 'q'\n" + kDefaultLines,
      .calls = {"fapi_port_getstatus port=2 -> 0"},
-     .merged = true,
-     .libc = golden::Libc::Glibc},
-    {.name = "merged_musl_first_line_before_diagnostic",
-     .args = {"eth", "-X", "2", "-q"},
-     .out = "port=2\nquorvel: invalid option -- 'q'\nStatus=1\n" + kDefaultLines,
-     .calls = {"fapi_port_getstatus port=2 -> 0"},
-     .merged = true,
-     .libc = golden::Libc::Musl},
+     .merged = true},
 
     // Long syntax.
     {.name = "long_no_option", .args = {"eth", "--"}},

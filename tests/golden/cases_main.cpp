@@ -1,6 +1,8 @@
 // The entry point: the top-level help, choosing the subcommand from a
 // leading part of its word, and turning a handler's status into the
 // failure line and the exit status.
+#include <string>
+
 #include "golden.h"
 #include "golden_paths.h"
 #include "screens.h"
@@ -20,6 +22,14 @@ constexpr char kMainHelp[] =
     "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
     "interfaces \n";
 
+// --help and -h add the options that come before the subcommand.
+const std::string kFullHelp = std::string(kMainHelp) +
+                              "Options before the subcommand, for scripts:\n"
+                              "  -j, --json         print one JSON document: an array with an "
+                              "object per command\n"
+                              "  -b, --batch FILE   run each line of FILE (- for standard input) "
+                              "as one command\n"
+                              "  -f, --force        with --batch: go on after a failing line\n";
 
 constexpr char kInvalidOption[] = "Invalid option !! \n";
 
@@ -60,9 +70,9 @@ GOLDEN_CASES(MainOwnWord, {.name = "version", .args = {"--version"}, .out = gold
              {.name = "version_ignores_rest",
               .args = {"--version", "eth", "-A", "1"},
               .out = golden::kVersionLine},
-             {.name = "help_long", .args = {"--help"}, .out = kMainHelp},
-             {.name = "help_short", .args = {"-h"}, .out = kMainHelp},
-             {.name = "help_ignores_rest", .args = {"-h", "eth", "-A", "1"}, .out = kMainHelp},
+             {.name = "help_long", .args = {"--help"}, .out = kFullHelp},
+             {.name = "help_short", .args = {"-h"}, .out = kFullHelp},
+             {.name = "help_ignores_rest", .args = {"-h", "eth", "-A", "1"}, .out = kFullHelp},
              {.name = "version_cut", .args = {"--versio"}, .out = kInvalidOption},
              {.name = "version_longer", .args = {"--versions"}, .out = kInvalidOption},
              {.name = "version_value", .args = {"--version=1"}, .out = kInvalidOption},

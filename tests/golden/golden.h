@@ -23,6 +23,20 @@ struct File {
   size_t repeat = 0;
   char byte = 0;
   std::string tail;
+  // Non-empty: `name` is made a symbolic link to this target instead (the
+  // other fields are ignored).
+  std::string link;
+  // Non-zero: the mode of the directory holding the file, set once every
+  // fixture is written.
+  unsigned dir_mode = 0;
+};
+
+// Where the tool's standard output goes.
+enum class Stdout {
+  Pipe,    // a pipe that the runner reads
+  Full,    // /dev/full: every write fails with ENOSPC
+  Closed,  // no descriptor 1 at all
+  Gone,    // a pipe whose reading end is closed before the tool starts
 };
 
 // The C libraries the tool is built against. A case that shows behaviour of
@@ -49,11 +63,14 @@ struct Case {
   std::vector<std::vector<std::string>> setup;           // runs before the case; their
                                                          // output is not checked and the
                                                          // journal is emptied after them
-  bool unprivileged = false;  // run as an unprivileged user (file permissions)
-  bool merged = false;        // standard error goes where standard output goes (2>&1):
-                              // `out` holds both in the order they arrive
-  Libc libc = Libc::Any;      // the C library whose behaviour `out` shows; a tool built
-                              // against another one skips the case
+  bool unprivileged = false;        // run as an unprivileged user (file permissions)
+  bool merged = false;              // standard error goes where standard output goes (2>&1):
+                                    // `out` holds both in the order they arrive
+  Libc libc = Libc::Any;            // the C library whose behaviour `out` shows; a tool built
+                                    // against another one skips the case
+  Stdout stdout_to = Stdout::Pipe;  // anything but Pipe: `out` must be empty
+  bool sigpipe_ignored = false;     // the tool starts with SIGPIPE ignored
+  int signal = 0;                   // the signal expected to end the tool (0: it exits)
 };
 
 // Runs one case and reports every difference through gtest.

@@ -212,6 +212,8 @@ struct Spawn {
   bool drop_privileges = false;  // become uid/gid 65534 before exec
   bool merged = false;           // standard error into standard output's pipe
   bool namespaced = false;       // the program reports readiness on fd 3
+  Stdout stdout_to = Stdout::Pipe;
+  bool sigpipe_ignored = false;
   int timeout_seconds = kNativeTimeoutSeconds;
 };
 
@@ -254,11 +256,29 @@ double now_seconds() {
   sigset_t all;
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
-  signal(SIGPIPE, SIG_DFL);
+  signal(SIGPIPE, s.sigpipe_ignored ? SIG_IGN : SIG_DFL);
   int null_fd = open("/dev/null", O_RDONLY);
   if (null_fd < 0) fail("open /dev/null");
-  if (dup2(null_fd, 0) < 0 || dup2(out_w, 1) < 0 || dup2(s.merged ? out_w : err_w, 2) < 0)
-    fail("dup2");
+  if (dup2(null_fd, 0) < 0 || dup2(s.merged ? out_w : err_w, 2) < 0) fail("dup2");
+  switch (s.stdout_to) {
+    case Stdout::Pipe:
+      if (dup2(out_w, 1) < 0) fail("dup2");
+      break;
+    case Stdout::Full: {
+      int full = open("/dev/full", O_WRONLY);
+      if (full < 0 || dup2(full, 1) < 0) fail("open /dev/full");
+      break;
+    }
+    case Stdout::Closed:
+      close(1);
+      break;
+    case Stdout::Gone: {
+      // A pipe nobody reads any more: its reading end is closed here.
+      int gone[2];
+      if (pipe(gone) != 0 || close(gone[0]) != 0 || dup2(gone[1], 1) < 0) fail("pipe");
+      break;
+    }
+  }
   if (s.namespaced) {
     // The set-up script reports on fd 3 that the namespace is ready.
     if (report_w == 3) {
@@ -642,10 +662,31 @@ class CaseRun {
       std::string name = replace_all(f.name, "{dir}", p_.dir);
       std::string path = name.starts_with('/') ? name : p_.dir + "/" + name;
       size_t slash = path.rfind('/');
+      if (!f.link.empty()) {
+        if (!make_dirs(path.substr(0, slash), &problem)) {
+          p_.problems.push_back(problem);
+          return false;
+        }
+        if (symlink(replace_all(f.link, "{dir}", p_.dir).c_str(), path.c_str()) != 0) {
+          p_.problems.push_back("cannot link " + path + ": " + errno_text(errno));
+          return false;
+        }
+        continue;
+      }
       if (!make_dirs(path.substr(0, slash), &problem) ||
           !write_file(path, replace_all(f.content, "{dir}", p_.dir), f.mode, &problem, f.repeat,
                       f.byte, replace_all(f.tail, "{dir}", p_.dir))) {
         p_.problems.push_back(problem);
+        return false;
+      }
+    }
+    for (const File &f : c_.files) {
+      if (f.dir_mode == 0) continue;
+      std::string name = replace_all(f.name, "{dir}", p_.dir);
+      std::string path = name.starts_with('/') ? name : p_.dir + "/" + name;
+      std::string dir = path.substr(0, path.rfind('/'));
+      if (chmod(dir.c_str(), f.dir_mode) != 0) {
+        p_.problems.push_back("cannot chmod " + dir + ": " + errno_text(errno));
         return false;
       }
     }
@@ -672,6 +713,8 @@ class CaseRun {
     tool.env = env;
     tool.cwd = p_.dir;
     tool.merged = c_.merged;
+    tool.stdout_to = c_.stdout_to;
+    tool.sigpipe_ignored = c_.sigpipe_ignored;
     if (tool.exe.empty()) {
       Outcome o;
       o.failure = std::string("emulator ") + kEmulator[0] + " not found in PATH";
@@ -718,6 +761,8 @@ class CaseRun {
     ns.cwd = p_.dir;
     ns.namespaced = true;
     ns.merged = tool.merged;
+    ns.stdout_to = tool.stdout_to;
+    ns.sigpipe_ignored = tool.sigpipe_ignored;
     ns.timeout_seconds = tool.timeout_seconds;
     return spawn(ns);
   }
@@ -729,7 +774,14 @@ class CaseRun {
     if (o.err != e.err)
       p_.problems.push_back("standard error differs (- expected, + actual):\n" +
                             diff_lines(split_lines(e.err), split_lines(o.err)));
-    if (o.signal != 0)
+    if (c_.signal != 0 && o.signal != c_.signal)
+      p_.problems.push_back(o.signal != 0 ? "ended by signal " + std::to_string(o.signal) +
+                                                ", expected signal " + std::to_string(c_.signal)
+                                          : "exit status " + std::to_string(o.status) +
+                                                ", expected signal " + std::to_string(c_.signal));
+    else if (c_.signal != 0)
+      ;  // ended as expected
+    else if (o.signal != 0)
       p_.problems.push_back("ended by signal " + std::to_string(o.signal) + " (" +
                             strsignal(o.signal) + "), expected exit status " +
                             std::to_string(c_.status));

@@ -1,0 +1,69 @@
+// The JSON mode's writer. Standard output carries one document: an array
+// with one object per command that ran. A command's object is opened by
+// whoever starts the command (the subcommand and the command's name) and
+// filled by the command itself with its parameters, the values the
+// platform reported and the platform's own status. The messages that the
+// plain mode prints are kept meanwhile (common/out.h): a failed command's
+// object carries them as its "error", a help screen's as its "help".
+//
+// In the plain mode every call here does nothing, so commands fill their
+// object without asking which mode runs.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/end.h"
+
+namespace qv::json {
+
+bool on();
+
+// The document: "[" and "]" with a line break. `start` also makes the
+// messages kept from now on.
+void start();
+void finish();
+
+// Objects opened from now on carry "line": n (a batch line; 0: none).
+void set_line(int n);
+
+// The object of one command; opening one closes the one before.
+void begin(const char *subcommand, const char *command);
+void end();
+
+void num(const char *key, int32_t value);
+void unum(const char *key, uint64_t value);
+void str(const char *key, const char *value);
+void flag(const char *key, bool value);
+
+// A nested object ('{') or array ('['); `key` is null inside an array.
+void open(const char *key, char bracket);
+void close(char bracket);
+
+// "result": the platform's status; the command failed unless `ok`. The
+// messages from here on are its failure text.
+void result(int32_t status, bool ok);
+void result(int32_t status);  // ok when 0
+// The command failed without a platform status of its own.
+void failed();
+// The messages from here on are the failure text.
+void mark();
+// The object shows a help screen that was asked for.
+void help();
+// "key": the messages kept since `from` (common/out.h), without the line
+// breaks around them.
+void text(const char *key, unsigned long from);
+
+// Whether the run so far met a usage or parameter error; `new_run` forgets.
+bool usage_seen();
+void new_run();
+
+}  // namespace qv::json
+
+namespace qv {
+
+// Ends a command on a usage or parameter error: the plain mode ends as
+// `end` says (in most places the process ends with status 0, which scripts
+// rely on); the JSON and batch modes fail the command with status 2.
+End usage(End end = End::exit0());
+
+}  // namespace qv

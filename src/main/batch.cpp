@@ -1,0 +1,115 @@
+#include "main/batch.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "common/json.h"
+#include "common/lines.h"
+#include "common/out.h"
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+int own_option(const char *word) {
+  // Each option's short word, then its long word after the dashes.
+  static constexpr char kOwn[][6] = {"j", "json", "b", "batch", "f", "force"};
+  if (word[0] != '-') return 0;
+  const char *name = word + (word[1] == '-' ? 2 : 1);
+  for (unsigned i = 0; i < 6; i++)
+    if ((i % 2 == 1) == (name == word + 2) && equals(name, kOwn[i])) return kOwn[i & ~1u][0];
+  return 0;
+}
+
+int split_words(char *line, char **words, int max) {
+  int count = 0;
+  char *p = line;
+  for (;;) {
+    while (blank(*p)) p++;
+    if (*p == '\0') return count;
+    if (count == max) return -1;
+    char *word = p;
+    char *to = p;  // the word is written over itself: `to` never passes `p`
+    char quote = 0;
+    for (; *p != '\0' && (quote || !blank(*p)); p++) {
+      if (quote == '\'' ? *p == '\'' : quote == '"' ? *p == '"' : false) {
+        quote = 0;
+      } else if (!quote && (*p == '\'' || *p == '"')) {
+        quote = *p;
+      } else if (*p == '\\' && quote != '\'' && p[1] != '\0') {
+        *to++ = *++p;
+      } else {
+        *to++ = *p;
+      }
+    }
+    if (quote) return -1;
+    bool more = *p != '\0';
+    *to = '\0';
+    words[count++] = word;
+    if (!more) return count;
+    p++;
+  }
+}
+
+int run_batch(char *program, const char *path, bool force, int (*run_line)(int, char **)) {
+  bool from_stdin = equals(path, "-");
+  FILE *f = from_stdin ? stdin : fopen(path, "r");
+  if (!f) {
+    dprintf(2, "quorvel: %s: %s\n", path, strerror(errno));
+    return 2;
+  }
+  // Every word is at least one byte and a blank: half a line's bytes, the
+  // program name and the terminating null.
+  constexpr int kMaxWords = kMaxLine / 2 + 1;
+  LineBuffer line;
+  char *argv[kMaxWords + 2];
+  int first_failure = 0;
+  bool ended = false;
+  for (int number = 1; read_piece(f, line, &ended); number++) {
+    json::set_line(number);
+    json::new_run();
+    // A line that cannot run says why, and fails with status 2.
+    const char *refused = nullptr;
+    int words = 0;
+    if (!ended) {
+      skip_rest(f, line);
+      refused = "line too long";
+    } else if ((words = split_words(line, argv + 1, kMaxWords)) < 0) {
+      refused = "quote not closed";
+    } else if (words == 0 || argv[1][0] == '#') {
+      continue;
+    } else if (own_option(argv[1])) {
+      refused = "-j, -b and -f go before the batch, not in it";
+    }
+    int status = 2;
+    if (refused) {
+      dprintf(2, "quorvel: %s:%d: %s\n", path, number, refused);
+    } else {
+      argv[0] = program;
+      argv[words + 1] = nullptr;
+      status = run_line(words + 1, argv);
+    }
+    bool written = out::flush();
+    if (status != 0) {
+      // The status as the parent of a separate run would see it.
+      dprintf(2, "quorvel: %s:%d: failed, status %d\n", path, number, status & 0xff);
+      if (first_failure == 0) first_failure = status;
+    }
+    if (!written || (status != 0 && !force)) break;
+  }
+  json::set_line(0);
+  if (ferror(f) && first_failure == 0) {
+    dprintf(2, "quorvel: %s: %s\n", path, strerror(errno));
+    first_failure = 2;
+  }
+  if (!from_stdin) fclose(f);
+  return first_failure;
+}
+
+}  // namespace qv

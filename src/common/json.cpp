@@ -191,7 +191,7 @@ void new_run() { s.usage_error = false; }
 
 namespace qv {
 
-End usage(End end) {
+End::Code usage(End end) {
   json::s.usage_error = true;
   json::failed();
   return end;

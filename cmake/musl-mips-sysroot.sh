@@ -50,7 +50,8 @@ Add deb-src entries beside the archive's deb entries in apt's sources (the
 same archive, suites and components), then run apt-get update; or run
 tests/run mips-musl as root, which makes them from this machine's deb
 entries and runs apt-get update.
-EOF    exit 1
+EOF
+    exit 1
   fi
   command -v dpkg-source >/dev/null 2>&1 || {
     echo "musl-mips-sysroot: apt-get source needs dpkg-source (Debian package dpkg-dev)" >&2

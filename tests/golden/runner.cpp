@@ -525,25 +525,51 @@ Spawn tool_command(const std::vector<std::string> &args) {
   return s;
 }
 
-// Whether uid 65534 can start the tool (it cannot where the build tree lies
-// in a directory closed to others); found out once per process.
-bool nobody_can_run_tool() {
-  static int can = -1;
-  if (can < 0) {
-    Spawn probe = tool_command({});
+// The tool's command line for root without capabilities, to which file
+// permissions apply as to anyone else (bash's exec sets argv[0]).
+Spawn without_capabilities(const Spawn &tool) {
+  static const std::string bash = find_program("bash");
+  static const std::string setpriv = find_program("setpriv");
+  Spawn s = tool;
+  s.exe = setpriv;
+  s.argv = {"setpriv", "--bounding-set=-all", "--inh-caps=-all", "--", bash, "-c", kExecAs,
+            tool.exe};
+  s.argv.insert(s.argv.end(), tool.argv.begin(), tool.argv.end());
+  return s;
+}
+
+// Whether uid 65534 (Who::Nobody) or root without capabilities (Who::NoCaps)
+// can run the tool: neither can where the build tree lies below a directory
+// closed to them (for uid 65534, a clone in /root). Found out once per
+// process. The probe asks for the version line: only the tool itself prints
+// exactly that, whereas an emulator that cannot load the program exits with
+// a status of its own.
+bool can_run_tool(Who who) {
+  static int can[3] = {-1, -1, -1};
+  int &known = can[static_cast<int>(who)];
+  if (known < 0) {
+    Spawn probe = tool_command({"--version"});
     probe.env = {std::string("PATH=") + host_path()};
     probe.cwd = "/";
-    probe.drop_privileges = true;
+    probe.drop_privileges = who == Who::Nobody;
+    if (who == Who::NoCaps) probe = without_capabilities(probe);
     Outcome o = probe.exe.empty() ? Outcome{} : spawn(probe);
-    can = !probe.exe.empty() && o.failure.empty() && !o.timed_out && o.signal == 0 &&
-          o.status != 126 && o.status != 127;
-    if (!can)
-      printf(
-          "uid 65534 cannot start %s: unprivileged cases run as root without "
-          "capabilities\n",
-          kToolPath);
+    known = !probe.exe.empty() && o.failure.empty() && !o.timed_out && o.signal == 0 &&
+            o.status == 0 && o.out == kVersionLine;
+    if (!known) {
+      std::string why = !o.failure.empty() ? o.failure
+                        : o.timed_out      ? "timed out"
+                        : o.signal != 0    ? "ended by signal " + std::to_string(o.signal)
+                                           : "exit status " + std::to_string(o.status);
+      std::string err = o.err.substr(0, o.err.find('\n'));
+      printf("%s cannot run %s (`--version`: %s%s%s): %s\n",
+             who == Who::Nobody ? "uid 65534" : "root without capabilities", kToolPath, why.c_str(),
+             err.empty() ? "" : ", ", err.c_str(),
+             who == Who::Nobody ? "unprivileged cases run as root without capabilities"
+                                : "unprivileged cases are skipped");
+    }
   }
-  return can == 1;
+  return known == 1;
 }
 
 class CaseRun {
@@ -590,13 +616,14 @@ class CaseRun {
  private:
   // Who runs the tool. An unprivileged case run by root runs as uid/gid
   // 65534, or, where that user cannot reach the tool, as root without
-  // capabilities, to which file permissions apply just the same. In a user
-  // namespace (runner not root) the tool runs without the namespace's
-  // capabilities, i.e. with the caller's rights.
+  // capabilities, to which file permissions apply just the same (run_case
+  // skips the case where neither can run the tool). In a user namespace
+  // (runner not root) the tool runs without the namespace's capabilities,
+  // i.e. with the caller's rights.
   Who who() const {
     if (!running_as_root()) return needs_namespace() ? Who::NoCaps : Who::AsIs;
     if (!c_.unprivileged) return Who::AsIs;
-    return nobody_can_run_tool() ? Who::Nobody : Who::NoCaps;
+    return can_run_tool(Who::Nobody) ? Who::Nobody : Who::NoCaps;
   }
   bool drop() const { return who() == Who::Nobody; }
   bool needs_namespace() const { return c_.cpuinfo.has_value() || c_.netdev.has_value(); }
@@ -722,18 +749,12 @@ class CaseRun {
     }
     static const std::string unshare = find_program("unshare");
     static const std::string bash = find_program("bash");
-    static const std::string setpriv = find_program("setpriv");
     if (!needs_namespace()) {
       if (who() != Who::NoCaps) {
         tool.drop_privileges = drop();
         return spawn(tool);
       }
-      Spawn nocaps = tool;
-      nocaps.exe = setpriv;
-      nocaps.argv = {"setpriv", "--bounding-set=-all", "--inh-caps=-all", "--", bash, "-c", kExecAs,
-                     tool.exe};
-      nocaps.argv.insert(nocaps.argv.end(), tool.argv.begin(), tool.argv.end());
-      return spawn(nocaps);
+      return spawn(without_capabilities(tool));
     }
     Spawn ns;
     ns.exe = unshare;
@@ -838,6 +859,10 @@ void run_case(const Case &c) {
     if (!namespaces_available(&why))
       GTEST_SKIP() << "/proc fixtures need a private mount namespace: " << why;
   }
+  if (c.unprivileged && running_as_root() && !can_run_tool(Who::Nobody) &&
+      !can_run_tool(Who::NoCaps))
+    GTEST_SKIP() << "neither uid 65534 nor root without capabilities can run " << kToolPath
+                 << " (its build tree lies below a directory closed to them)";
   const std::string what = describe(c);
 
   CaseRun plain(c, false);

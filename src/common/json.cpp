@@ -214,7 +214,7 @@ void error_object(const char *text) {
 
 namespace qv {
 
-End usage(End end) {
+End::Code usage(End end) {
   json::s.usage_error = true;
   json::failed();
   return end;

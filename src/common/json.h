@@ -70,6 +70,6 @@ namespace qv {
 // Ends a command on a usage or parameter error: the plain mode ends as
 // `end` says (in most places the process ends with status 0, which scripts
 // rely on); the JSON and batch modes fail the command with status 2.
-End usage(End end = End::exit0());
+End::Code usage(End end = End::exit0());
 
 }  // namespace qv

@@ -83,7 +83,7 @@ uint32_t event_mask(const char *name) {
 
 // quorvel cpu -G [<processor number> [<event name>]]: the two parameters are
 // the words at positions 3 and 4, wherever the option stood.
-qv::End query(int argc, char **argv) {
+qv::End::Code query(int argc, char **argv) {
   ProcessorStat stat;
   memset(&stat, 0, sizeof stat);
   const char *event = nullptr;
@@ -139,7 +139,7 @@ int32_t qv::cpu::count_processors(FILE *cpuinfo) {
   return count;
 }
 
-qv::End sys_Processor_Main(int argc, char **argv) {
+qv::End::Code sys_Processor_Main(int argc, char **argv) {
   if (argc == 2) {
     qv::json::begin("cpu", nullptr);
     qv::out::line("Incomplete Command");

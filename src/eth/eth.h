@@ -58,17 +58,17 @@ struct Run {
   }
 };
 
-using Command = End (*)(Run &);
+using Command = End::Code (*)(Run &);
 
 // The switch words "ENABLE" and "DISABLE", in any case, stand for 1 and 0;
 // false for any other word.
 bool switch_word(const char *word, int32_t *value);
 
 // System services: sys.cpp
-End cmd_sys_init(Run &);
-End cmd_sys_uninit(Run &);
-End cmd_sys_set(Run &);
-End cmd_sys_get(Run &);
+End::Code cmd_sys_init(Run &);
+End::Code cmd_sys_uninit(Run &);
+End::Code cmd_sys_set(Run &);
+End::Code cmd_sys_get(Run &);
 int32_t set_wan_mode(const char *name);
 void help_sysinit();
 void help_sysuninit();
@@ -76,11 +76,11 @@ void help_sysset();
 void help_sysget();
 
 // Packet acceleration: ppa.cpp
-End cmd_ppa_add(Run &);
-End cmd_ppa_del(Run &);
-End cmd_ppa_init(Run &);
-End cmd_ppa_uninit(Run &);
-End cmd_ppa_enable(Run &);
+End::Code cmd_ppa_add(Run &);
+End::Code cmd_ppa_del(Run &);
+End::Code cmd_ppa_init(Run &);
+End::Code cmd_ppa_uninit(Run &);
+End::Code cmd_ppa_enable(Run &);
 int32_t IsIntfDefined(const char *name);
 // The search of IsIntfDefined in an open /proc/net/dev (also what the tests
 // and fuzzers run on other text): 0 when the name is listed, else -1.
@@ -93,20 +93,20 @@ void help_ppauninit();
 void help_setlanwan();
 
 // Acceleration configuration file: ppa_cfg.cpp
-End cmd_ppa_cfg(Run &);
+End::Code cmd_ppa_cfg(Run &);
 int32_t ppa_load_cfg_file(const char *path);
 void help_ppa_add_cfg_file();
 
 // Switch ports: port.cpp
-End cmd_get_linkstatus(Run &);
-End cmd_set_linkstatus(Run &);
-End cmd_get_portstatus(Run &);
-End cmd_set_portstatus(Run &);
-End cmd_get_rate(Run &);
-End cmd_set_rate(Run &);
-End cmd_get_duplex(Run &);
-End cmd_set_duplex(Run &);
-End cmd_get_portid(Run &);
+End::Code cmd_get_linkstatus(Run &);
+End::Code cmd_set_linkstatus(Run &);
+End::Code cmd_get_portstatus(Run &);
+End::Code cmd_set_portstatus(Run &);
+End::Code cmd_get_rate(Run &);
+End::Code cmd_set_rate(Run &);
+End::Code cmd_get_duplex(Run &);
+End::Code cmd_set_duplex(Run &);
+End::Code cmd_get_portid(Run &);
 void help_getlinkstatus();
 void help_setlinkstatus();
 void help_getstatus();
@@ -132,11 +132,11 @@ struct PortidMessages {
 bool long_port(const Run &r, const PortidMessages &m, int32_t *port);
 
 // Traffic counters: rmon.cpp
-End cmd_rmon_get(Run &);
+End::Code cmd_rmon_get(Run &);
 void help_rmonstats();
 
 // Port mirroring: mirror.cpp
-End cmd_port_mirror(Run &);
+End::Code cmd_port_mirror(Run &);
 void help_setportmirror();
 
 // Summary screen: eth_main.cpp

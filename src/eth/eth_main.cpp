@@ -146,7 +146,7 @@ bool has_double_dash(const char *word) {
 }
 
 // A help screen asked for: the option's own, or (null) the summary.
-End show_help(const Option *o) {
+End::Code show_help(const Option *o) {
   json::begin("eth", o ? o->long_name() : nullptr);
   json::help();
   if (o)
@@ -156,7 +156,7 @@ End show_help(const Option *o) {
   return End::exit0();
 }
 
-End run_short(Run &r) {
+End::Code run_short(Run &r) {
   r.status = 0;
   for (;;) {
     int c = r.opt.getopt(r.argc, r.argv, kShortOptions);
@@ -184,7 +184,7 @@ End run_short(Run &r) {
   }
 }
 
-End run_long(Run &r) {
+End::Code run_long(Run &r) {
   LongOptions longopts;
   int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr);
   if (c == -1) return End::with(0);
@@ -241,7 +241,7 @@ void list_options(const char *subcommand, OptionSink sink, void *context) {
 
 }  // namespace qv::eth
 
-qv::End sys_Eth_Main(int argc, char **argv) {
+qv::End::Code sys_Eth_Main(int argc, char **argv) {
   using namespace qv::eth;
   const char *option = argc > 2 ? argv[2] : nullptr;
   if (option == nullptr || qv::equals(option, "-h") || qv::equals(option, "--help"))

@@ -38,7 +38,7 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
 
 }  // namespace
 
-End cmd_port_mirror(Run &r) {
+End::Code cmd_port_mirror(Run &r) {
   out::line("Usage:");
   out::line("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
   if (r.is_long()) {

@@ -35,7 +35,7 @@ constexpr const char *kRequired = "Please enter the Required Parameter";
 // After the platform call. Long syntax: the call's status is returned.
 // Short syntax: a failure becomes the handler status (a success leaves the
 // status as it was), the parser is left on word `at` and the loop goes on.
-End finish(Run &r, int32_t status, int at) {
+End::Code finish(Run &r, int32_t status, int at) {
   if (r.is_long()) return End::with(status);
   r.store(status);
   r.leave_parser_at(at);
@@ -316,7 +316,7 @@ int32_t call(PortCommand command, int32_t port, const SettingValue &setting, int
   return status;
 }
 
-End port_command(Run &r, PortCommand command) {
+End::Code port_command(Run &r, PortCommand command) {
   const PortRow &row = kPort.rows[command];
   const int syntax = r.is_long() ? 1 : 0;
   int32_t port;
@@ -389,16 +389,16 @@ bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
   return true;
 }
 
-End cmd_get_linkstatus(Run &r) { return port_command(r, kGetLinkStatus); }
-End cmd_set_linkstatus(Run &r) { return port_command(r, kSetLinkStatus); }
-End cmd_get_portstatus(Run &r) { return port_command(r, kGetPortStatus); }
-End cmd_set_portstatus(Run &r) { return port_command(r, kSetPortStatus); }
-End cmd_get_rate(Run &r) { return port_command(r, kGetRate); }
-End cmd_set_rate(Run &r) { return port_command(r, kSetRate); }
-End cmd_get_duplex(Run &r) { return port_command(r, kGetDuplex); }
-End cmd_set_duplex(Run &r) { return port_command(r, kSetDuplex); }
+End::Code cmd_get_linkstatus(Run &r) { return port_command(r, kGetLinkStatus); }
+End::Code cmd_set_linkstatus(Run &r) { return port_command(r, kSetLinkStatus); }
+End::Code cmd_get_portstatus(Run &r) { return port_command(r, kGetPortStatus); }
+End::Code cmd_set_portstatus(Run &r) { return port_command(r, kSetPortStatus); }
+End::Code cmd_get_rate(Run &r) { return port_command(r, kGetRate); }
+End::Code cmd_set_rate(Run &r) { return port_command(r, kSetRate); }
+End::Code cmd_get_duplex(Run &r) { return port_command(r, kGetDuplex); }
+End::Code cmd_set_duplex(Run &r) { return port_command(r, kSetDuplex); }
 
-End cmd_get_portid(Run &r) {
+End::Code cmd_get_portid(Run &r) {
   const char *name;
   if (r.is_long()) {
     name = r.long_value(3);

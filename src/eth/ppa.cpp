@@ -45,8 +45,8 @@ constexpr IntfCommand kDel = {false, "Interface %s deleted successfully\n",
 
 // The checks after the name: the hook word, then the name itself, then the
 // platform call. `name` is the full word; r.intf.ifName already holds it.
-End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
-                     const char *missing) {
+End::Code attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const char *hook_word,
+                           const char *missing) {
   json::str("interface", name);
   if (!hook_word) {
     out::line(missing);
@@ -70,7 +70,7 @@ End attach_or_detach(Run &r, const IntfCommand &cmd, const char *name, const cha
   return End::next();
 }
 
-End intf_command(Run &r, const IntfCommand &cmd) {
+End::Code intf_command(Run &r, const IntfCommand &cmd) {
   if (r.is_long()) {
     // --ppa_add interface=<name> hook=<LAN/WAN>: only the values count.
     const char *name = r.long_value(3);
@@ -99,10 +99,10 @@ void set_system_defaults(PPAInitConfig &init) {
   for (int i = 1; i < 6; i++) init.param[i] = -1;
 }
 
-End cmd_ppa_add(Run &r) { return intf_command(r, kAdd); }
-End cmd_ppa_del(Run &r) { return intf_command(r, kDel); }
+End::Code cmd_ppa_add(Run &r) { return intf_command(r, kAdd); }
+End::Code cmd_ppa_del(Run &r) { return intf_command(r, kDel); }
 
-End cmd_ppa_init(Run &r) {
+End::Code cmd_ppa_init(Run &r) {
   if (!r.is_long()) {
     int32_t n = atoi32(r.opt.optarg);
     json::num("arg", n);
@@ -121,7 +121,7 @@ End cmd_ppa_init(Run &r) {
   return End::next();
 }
 
-End cmd_ppa_uninit(Run &r) {
+End::Code cmd_ppa_uninit(Run &r) {
   if (r.is_long()) {
     int32_t result = fapi_sys_ppa_uninit();
     json::result(result);
@@ -140,7 +140,7 @@ End cmd_ppa_uninit(Run &r) {
   return End::next();
 }
 
-End cmd_ppa_enable(Run &r) {
+End::Code cmd_ppa_enable(Run &r) {
   PPAEnableFlags flags{};
   if (r.is_long()) {
     const char *lan = r.long_value(3);

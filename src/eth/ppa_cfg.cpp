@@ -139,7 +139,7 @@ bool no_such_file(const char *path) {
   return access(path, F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-End ppa_cfg_long(Run &r, int32_t start) {
+End::Code ppa_cfg_long(Run &r, int32_t start) {
   if (start != 0) {
     json::failed();
     out::line("PPA init failed..");
@@ -165,7 +165,7 @@ End ppa_cfg_long(Run &r, int32_t start) {
 
 }  // namespace
 
-End cmd_ppa_cfg(Run &r) {
+End::Code cmd_ppa_cfg(Run &r) {
   set_system_defaults(r.init);
   int32_t start = fapi_sys_ppa_init(&r.init);
   json::result(start);

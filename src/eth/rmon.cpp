@@ -93,7 +93,7 @@ void print_counters(const RmonCounters &c) {
 
 }  // namespace
 
-End cmd_rmon_get(Run &r) {
+End::Code cmd_rmon_get(Run &r) {
   int32_t port;
   if (r.is_long()) {
     // The first word `portid=<port>`; the upper bound is tested only after

@@ -149,7 +149,7 @@ int32_t set_wan_mode(const char *name) {
   return -1;
 }
 
-End cmd_sys_init(Run &r) {
+End::Code cmd_sys_init(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_init();
     json::result(s);
@@ -169,7 +169,7 @@ End cmd_sys_init(Run &r) {
   return End::next();
 }
 
-End cmd_sys_uninit(Run &r) {
+End::Code cmd_sys_uninit(Run &r) {
   if (r.is_long()) {
     int32_t s = fapi_sys_uninit();
     json::result(s);
@@ -194,7 +194,7 @@ End cmd_sys_uninit(Run &r) {
   return End::next();
 }
 
-End cmd_sys_set(Run &r) {
+End::Code cmd_sys_set(Run &r) {
   r.cfg_write = SysCfg{};
   if (r.is_long()) {
     // Fields the user does not name keep their stored values; without them
@@ -229,7 +229,7 @@ End cmd_sys_set(Run &r) {
   return End::next();
 }
 
-End cmd_sys_get(Run &r) {
+End::Code cmd_sys_get(Run &r) {
   int32_t s = fapi_sys_get(&r.cfg_read);
   json::result(s);
   if (s == 0) json_cfg(r.cfg_read);

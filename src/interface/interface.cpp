@@ -33,7 +33,7 @@ void print_Sys_InterfaceHelpString() {
 
 }  // namespace
 
-qv::End sys_Interface_Main(int argc, char **argv) {
+qv::End::Code sys_Interface_Main(int argc, char **argv) {
   qv::json::begin("interface", "set_state");
   qv::OptParser parser;
   parser.opterr = 0;

@@ -156,7 +156,7 @@ void json_record(const LedOptions &opt, const LEDAttribute &attr) {
 
 }  // namespace
 
-qv::End sys_LED_Main(int argc, char **argv) {
+qv::End::Code sys_LED_Main(int argc, char **argv) {
   qv::json::begin("led", "set_attribute");
   qv::OptParser parser;
   parser.opterr = 0;

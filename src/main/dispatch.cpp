@@ -13,7 +13,7 @@ namespace {
 // The texts are kept in the table itself, not pointed to.
 struct Subcommand {
   char word[10];
-  qv::End (*handler)(int, char **);
+  qv::End::Code (*handler)(int, char **);
   char failure[17];  // printed when the handler's status is non-zero
 };
 

@@ -5,10 +5,10 @@
 
 #include "common/end.h"
 
-qv::End sys_Eth_Main(int argc, char **argv);
-qv::End sys_LED_Main(int argc, char **argv);
-qv::End sys_Processor_Main(int argc, char **argv);
-qv::End sys_Interface_Main(int argc, char **argv);
+qv::End::Code sys_Eth_Main(int argc, char **argv);
+qv::End::Code sys_LED_Main(int argc, char **argv);
+qv::End::Code sys_Processor_Main(int argc, char **argv);
+qv::End::Code sys_Interface_Main(int argc, char **argv);
 
 namespace qv {
 

@@ -122,6 +122,10 @@ foreach(package quorvel quorvel-sim)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} PERMISSIONS ${quorvel_file_mode}
           COMPONENT ${component} ${only})
 endforeach()
+# The JSON Schema of what `quorvel -j` prints, for programs that read it.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/quorvel.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel PERMISSIONS ${quorvel_file_mode}
+        COMPONENT tool)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvel-sim.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvel-sim
         PERMISSIONS ${quorvel_file_mode} COMPONENT sim EXCLUDE_FROM_ALL)

@@ -103,7 +103,7 @@ def ppa_cfg_words(src):
 def batch_words(src):
     # The command words again, and what a line is made of.
     words = args_words(src) + ["-j", "--json", "-b", "--batch", "-f", "--force"]
-    return words + ["#", " ", "\t", "\n", "\r\n", "'", '"', "\\", "''", '""', "x" * 4100]
+    return words + ["#", " ", "\t", "\n", "\r\n", "'", '"', "\\", "''", '""', "x" * 64]
 
 
 def netdev_words(src):

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "common/json.h"
 #include "common/lines.h"
@@ -58,8 +59,10 @@ int split_words(char *line, char **words, int max) {
 }
 
 int run_batch(char *program, const char *path, bool force, int (*run_line)(int, char **)) {
-  bool from_stdin = equals(path, "-");
-  FILE *f = from_stdin ? stdin : fopen(path, "r");
+  // Standard input is read through a stream of its own on a copy of its
+  // descriptor: the C library's stdin would cost every run a symbol lookup
+  // at start-up, batch or not.
+  FILE *f = equals(path, "-") ? fdopen(dup(0), "r") : fopen(path, "r");
   if (!f) {
     char reason[256];
     snprintf(reason, sizeof reason, "%s: %s", path, strerror(errno));
@@ -112,7 +115,7 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     dprintf(2, "quorvel: %s: %s\n", path, strerror(errno));
     first_failure = 2;
   }
-  if (!from_stdin) fclose(f);
+  fclose(f);
   return first_failure;
 }
 

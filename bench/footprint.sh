@@ -14,36 +14,21 @@
 #   - peak resident set size of both, the least of many runs, and their
 #     exact resident memory at exit without address-space randomisation
 #     (repeatable), with the part that is the program's own file;
-#   - installed stripped size of the MIPS builds (glibc, built here; musl
-#     where the mips-musl preset's build exists, build/mips-musl);
+#   - what immediate binding (QUORVEL_BIND_NOW, -z now) costs at start-up:
+#     the instructions of a command with it and without;
+#   - installed stripped size of the MIPS builds (glibc, built here:
+#     hardened as shipped, without the hardening, and with the tool in
+#     MIPS16e beside MIPS32; musl where the mips-musl preset's build exists,
+#     build/mips-musl);
 #   - the NEEDED entries of the installed tools.
+# The floor and the stand-ins are built with the flags of the tool's
+# hardening (cmake/hardening.cmake).
 # A benchmark: it reports and never fails. Needs valgrind for the
 # instruction counts and g++-mips-linux-gnu for the MIPS figures.
 set -u
-src=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-$src/build/footprint}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
-log=$work/build.log
-: >"$log"
-
-have() { command -v "$1" >/dev/null 2>&1; }
-
-# build <name> [cmake arguments]: configure, build and install stripped into
-# $work/<name>-inst; prints the installed tool's path, nothing on failure.
-build() {
-  name=$1
-  shift
-  rm -rf "$work/$name-inst"
-  if cmake -S "$src" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF "$@" \
-    >>"$log" 2>&1 &&
-    cmake --build "$work/$name" --target quorvel -j "$jobs" >>"$log" 2>&1 &&
-    cmake --install "$work/$name" --strip --prefix "$work/$name-inst" >>"$log" 2>&1 &&
-    [ -x "$work/$name-inst/bin/quorvel" ]; then
-    echo "$work/$name-inst/bin/quorvel"
-  fi
-}
+default_work=build/footprint
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
 
 # install_tree <build tree> <name>: installs an existing build tree stripped.
 install_tree() {
@@ -60,6 +45,9 @@ if [ -z "$tool" ]; then
   exit 0
 fi
 
+# The tool's hardening flags, for the programs built here.
+hardening="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security -Wl,-z,relro"
+
 # Stand-ins for every operation of the two platform headers: each returns 0
 # and touches nothing.
 stubs=$work/stubs
@@ -69,8 +57,9 @@ for lib in sysfapi ethfapi; do
     echo "#include \"platform/$lib.h\""
     sed -n 's/^\(int32_t [A-Za-z_]*(.*)\);.*$/\1 { return 0; }/p' "$src/include/platform/$lib.h"
   } >"$stubs/$lib.c"
-  cc -Os -shared -fPIC -w -I"$src/include" -Wl,-soname,lib$lib.so -o "$stubs/lib$lib.so" \
-    "$stubs/$lib.c"
+  # shellcheck disable=SC2086
+  cc -Os $hardening -shared -fPIC -w -I"$src/include" -Wl,-soname,lib$lib.so \
+    -o "$stubs/lib$lib.so" "$stubs/$lib.c"
 done
 n_ops=$(cat "$stubs/sysfapi.c" "$stubs/ethfapi.c" | grep -c 'return 0;')
 
@@ -150,7 +139,8 @@ int main(int argc, char **argv) {
 EOF
 } >"$work/floor.c"
 floor=$work/floor
-cc -Os -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
+# shellcheck disable=SC2086
+cc -Os $hardening -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
 strip "$floor"
 
 # Peak resident set size of one run, in KiB, as the parent sees it
@@ -296,22 +286,56 @@ echo
 peak_rss eth -X 2
 echo
 
+# Immediate binding: the loader resolves every symbol before main(), where
+# lazy binding resolves only those a run calls.
+if have valgrind; then
+  now=$(build host-now -DQUORVEL_BIND_NOW=ON)
+  if [ -n "$now" ]; then
+    lazy=$(instructions "$tool" eth -X 2)
+    bound=$(instructions "$now" eth -X 2)
+    printf 'start-up of immediate binding (-z now), eth -X 2: %s instructions, lazy %s, %+d (%s)\n' \
+      "$bound" "$lazy" "$((bound - lazy))" \
+      "$(awk -v b="$bound" -v l="$lazy" 'BEGIN { if (l > 0) printf "%.3f", b / l }')"
+  else
+    echo "start-up of immediate binding: the build failed, see $log"
+  fi
+  echo
+fi
+
+# The zero-filled memory that ends the RELRO region (.relro_padding, see
+# cmake/hardening.cmake) is no bss, though size(1) counts it as such.
 size_of() {
   if [ -n "$1" ]; then
     bytes=$(wc -c <"$1")
-    echo "$bytes bytes ($(mips-linux-gnu-size "$1" | awk 'NR == 2 {
-      printf "text %s, data %s, bss %s", $1, $2, $3 }'), $(readelf -rW "$1" |
+    padding=$(readelf -SW "$1" | awk '$2 == ".relro_padding" { print $6 }')
+    echo "$bytes bytes ($(mips-linux-gnu-size "$1" | awk -v pad="$((0x${padding:-0}))" 'NR == 2 {
+      printf "text %s, data %s, bss %s", $1, $2, $3 - pad }'), $(readelf -rW "$1" |
       grep -c '^[0-9a-f]* *[0-9a-f]* *R_') relocations)"
   else
     echo "not built"
   fi
 }
 
+bytes_of() { if [ -n "$1" ]; then wc -c <"$1"; else echo 0; fi; }
 mips=""
+mips_plain=""
+mips16=""
 if have mips-linux-gnu-g++; then
-  mips=$(build mips --toolchain "$src/cmake/toolchains/mips-linux-gnu.cmake")
+  toolchain=$src/cmake/toolchains/mips-linux-gnu.cmake
+  mips=$(build mips --toolchain "$toolchain")
+  mips_plain=$(build mips-unhardened --toolchain "$toolchain" -DQUORVEL_HARDENING=OFF)
+  mips16=$(build mips16 --toolchain "$toolchain" -DQUORVEL_MIPS16=ON)
 fi
 echo "installed stripped, MIPS glibc: $(size_of "$mips")"
+echo "  without the hardening:        $(size_of "$mips_plain")"
+if [ -n "$mips" ] && [ -n "$mips_plain" ]; then
+  echo "  the hardening adds $(($(bytes_of "$mips") - $(bytes_of "$mips_plain"))) bytes"
+fi
+echo "  the tool in MIPS16e:          $(size_of "$mips16")"
+if [ -n "$mips" ] && [ -n "$mips16" ]; then
+  echo "  MIPS16e beside MIPS32: $(awk -v a="$(bytes_of "$mips16")" -v b="$(bytes_of "$mips")" \
+    'BEGIN { printf "%.1f %%", 100 * a / b }')"
+fi
 # The mips-musl preset builds musl from source first; where that build has
 # been made, its tool's own build tree is brought up to date and installed.
 musl=""
@@ -322,7 +346,7 @@ if [ -f "$musl_tree/CMakeCache.txt" ] &&
 fi
 echo "installed stripped, MIPS musl:  $(size_of "$musl")"
 echo
-for t in "$tool" "$mips" "$musl"; do
+for t in "$tool" "$mips" "$mips16" "$musl"; do
   [ -n "$t" ] || continue
   printf 'NEEDED %s:%s\n' "${t#"$work"/}" \
     "$(readelf -d "$t" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/ \1/p' | tr -d '\n')"

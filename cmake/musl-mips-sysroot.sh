@@ -46,16 +46,10 @@ if [ ! -f "$src/configure" ]; then
   if [ -z "$debian_version" ]; then
     cat >&2 <<EOF
 musl-mips-sysroot: apt knows no source package of musl $version.
-Add a deb-src entry for the Debian archive, e.g. the file
-/etc/apt/sources.list.d/debian-src.sources holding
-
-  Types: deb-src
-  URIs: http://deb.debian.org/debian
-  Suites: bookworm
-  Components: main
-  Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-then run apt-get update; or run .ci/run as root, which does both.
+Add deb-src entries beside the archive's deb entries in apt's sources (the
+same archive, suites and components), then run apt-get update; or run
+tests/run mips-musl as root, which makes them from this machine's deb
+entries and runs apt-get update.
 EOF
     exit 1
   fi

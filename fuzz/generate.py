@@ -100,6 +100,12 @@ def ppa_cfg_words(src):
     return words + INTERFACE_NAMES + ["x" * 16, "x" * 64]
 
 
+def batch_words(src):
+    # The command words again, and what a line is made of.
+    words = args_words(src) + ["-j", "--json", "-b", "--batch", "-f", "--force"]
+    return words + ["#", " ", "\t", "\n", "\r\n", "'", '"', "\\", "''", '""', "x" * 64]
+
+
 def netdev_words(src):
     return [":", " ", "\n", "|", "Inter-|", "face |bytes", "eth0:", "lo:"] + INTERFACE_NAMES
 
@@ -126,6 +132,7 @@ DICTIONARIES = {
     "netdev": netdev_words,
     "cpuinfo": cpuinfo_words,
     "sim_state": sim_state_words,
+    "batch": batch_words,
 }
 
 

@@ -9,6 +9,7 @@
 //   cpuinfo    its /proc/cpuinfo
 //   sim_state  the state file after the set-up runs and the case, run by
 //              the given quorvel against the simulated gateway
+//   batch      "0", then the set-up runs and the case as batch lines
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -117,8 +118,20 @@ void write_state(const Case &c, const std::string &name) {
   if (system(rm.c_str()) != 0) abort();
 }
 
+// A batch line holding `words`: each word in single quotes.
+std::string batch_line(const std::vector<std::string> &words) {
+  std::string line;
+  for (const std::string &w : words)
+    line += (line.empty() ? "'" : " '") +
+            replace_all(replace_all(w, "{dir}", kSeedDir), "'", "'\\''") + "'";
+  return line + "\n";
+}
+
 void dump(const Case &c, const std::string &table) {
   const std::string name = table + "." + c.name;
+  std::string lines = "0";
+  for (const auto &words : c.setup) lines += batch_line(words);
+  write_seed("batch", name, lines + batch_line(c.args));
   write_seed("args", name, joined(c.args, kSeedDir));
   for (size_t k = 0; k < c.setup.size(); ++k)
     write_seed("args", name + ".setup" + std::to_string(k), joined(c.setup[k], kSeedDir));

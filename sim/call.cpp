@@ -81,8 +81,9 @@ bool each_item(const char *list, char sep, F &&f) {
   return true;
 }
 
-// "[-]digits" or "[-]0xhexdigits", the whole span.
-bool parse_env_number(Span s, uint64_t *out) {
+// "[-]digits" or "[-]0xhexdigits", the whole span, in the range of a field
+// of kind `k`.
+bool parse_env_number(Span s, Kind k, uint64_t *out) {
   const char *p = s.p, *end = s.p + s.n;
   bool neg = p < end && *p == '-';
   if (neg) ++p;
@@ -106,7 +107,7 @@ bool parse_env_number(Span s, uint64_t *out) {
     if (v > (UINT64_MAX - d) / base) return false;
     v = v * base + d;
   }
-  if (neg && v > uint64_t{1} << 63) return false;
+  if (!fits(k, neg, v)) return false;
   *out = neg ? 0 - v : v;
   return true;
 }
@@ -136,11 +137,8 @@ bool read_result(Op op, unsigned nth, bool *forced, int32_t *value) {
     int32_t chosen = 0;
     bool ok = each_item(values.data(), ':', [&](Span v) {
       uint64_t n;
-      int64_t sv = 0;
-      if (!parse_env_number(v, &n)) return false;
-      sv = static_cast<int64_t>(n);
-      if (sv < INT32_MIN || sv > INT32_MAX) return false;
-      if (k <= nth) chosen = static_cast<int32_t>(sv);
+      if (!parse_env_number(v, Kind::I32, &n)) return false;
+      if (k <= nth) chosen = static_cast<int32_t>(static_cast<uint32_t>(n));
       ++k;
       return true;
     });
@@ -163,19 +161,22 @@ bool read_values(uint64_t *set, uint64_t *values) {
     if (!eq) return bad(var, "bad entry", item);
     Span key{item.p, static_cast<size_t>(eq - item.p)};
     int index = 0, found = -1;
+    const Field *field = nullptr;
     for (const KeyGroup &g : kKeyGroups) {
       size_t plen = strlen(g.prefix);
       for (size_t i = 0; i < g.layout->n; ++i, ++index) {
-        const char *name = g.layout->fields[i].name;
-        if (key.n == plen + strlen(name) && memcmp(key.p, g.prefix, plen) == 0 &&
-            memcmp(key.p + plen, name, key.n - plen) == 0)
+        const Field &f = g.layout->fields[i];
+        if (key.n == plen + strlen(f.name) && memcmp(key.p, g.prefix, plen) == 0 &&
+            memcmp(key.p + plen, f.name, key.n - plen) == 0) {
           found = index;
+          field = &f;
+        }
       }
     }
     if (found < 0) return bad(var, "unknown key", key);
     uint64_t v;
-    if (!parse_env_number(Span{eq + 1, static_cast<size_t>(item.p + item.n - (eq + 1))}, &v))
-      return bad(var, "bad entry", item);
+    Span value{eq + 1, static_cast<size_t>(item.p + item.n - (eq + 1))};
+    if (!parse_env_number(value, field->kind, &v)) return bad(var, "bad entry", item);
     values[found] = v;
     *set |= uint64_t{1} << found;
     return true;
@@ -256,14 +257,13 @@ void Call::override(void *rec, const Layout &l) const {
 }
 
 int32_t Call::end(int32_t result) {
-  if (lock_fd_ >= 0) {
-    if (dirty_ && !save_state(path_, g_state)) error_ = true;
-    unlock_state(lock_fd_);
-    lock_fd_ = -1;
-  }
+  if (lock_fd_ >= 0 && dirty_ && !save_state(path_, g_state)) error_ = true;
   int32_t r = error_ ? -1 : forced_ ? forced_value_ : result;
   line_.addf(" -> %d\n", static_cast<int>(r));
+  // Still under the lock: a run killed after saving a change has journaled it.
   journal(line_);
+  unlock_state(lock_fd_);
+  lock_fd_ = -1;
   return r;
 }
 

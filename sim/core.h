@@ -78,6 +78,9 @@ void copy_fields(void *dst, const void *src, const Layout &l);
 // to the field's width.
 uint64_t load_field(const void *rec, const Field &f);
 void store_field(void *rec, const Field &f, uint64_t v);
+// Whether the number `magnitude` (negated when `negative`) lies in the range
+// of a field of kind `k` (Chars: a byte).
+bool fits(Kind k, bool negative, uint64_t magnitude);
 
 // ---- The gateway's state --------------------------------------------------
 
@@ -125,6 +128,10 @@ struct State {
 // ---- Persistence (state.cpp) ----------------------------------------------
 // Each reports its own failure as one line on stderr and returns false.
 
+// A state file larger than this is refused unread; the largest state the
+// simulator writes is far smaller.
+constexpr size_t kMaxStateBytes = size_t{1} << 20;
+
 void fresh_state(State &s);
 // Resolves the state file's path from QUORVEL_SIM_STATE and the defaults.
 void state_path(Buf &path);
@@ -135,11 +142,16 @@ void state_path(Buf &path);
 bool parse_state(const char *what, const char *text, size_t n, State &s);
 void serialize_state(const State &s, Buf &text);
 // Locks the side lock file of the state (creating missing directories).
+// A path that names something other than a regular file is refused first,
+// so that no lock file is made beside a device or a FIFO.
 bool lock_state(const Buf &path, int *fd);
 void unlock_state(int fd);
-// A missing file gives a fresh gateway.
+// A missing file gives a fresh gateway. The file is opened without blocking
+// and checked before anything is read: a regular file of at most
+// kMaxStateBytes.
 bool load_state(const Buf &path, State &s);
-// Written aside, synced and renamed over the state file.
+// Written aside and renamed over the state file; a state file that is
+// read-only (below) is refused instead.
 bool save_state(const Buf &path, const State &s);
 
 // Prints "quorvel-sim: <what>: <problem>" on stderr, as one write.

@@ -275,6 +275,16 @@ size_t shown_length(const unsigned char *p, size_t n) {
 
 }  // namespace
 
+bool fits(Kind k, bool negative, uint64_t magnitude) {
+  if (negative) return magnitude == 0 || (k == Kind::I32 && magnitude <= 0x80000000u);
+  uint64_t max = k == Kind::U8 || k == Kind::Chars ? 0xff
+                 : k == Kind::U16                  ? 0xffff
+                 : k == Kind::U32                  ? 0xffffffffu
+                 : k == Kind::I32                  ? 0x7fffffffu
+                                                   : UINT64_MAX;
+  return magnitude <= max;
+}
+
 uint64_t load_field(const void *rec, const Field &f) {
   return load_at(static_cast<const unsigned char *>(rec) + f.offset, f.kind);
 }
@@ -351,12 +361,7 @@ bool parse_number(const char *&p, const char *end, Kind k, uint64_t *out) {
     if (v > (UINT64_MAX - d) / 10) return false;
     v = v * 10 + d;
   }
-  uint64_t max = k == Kind::U8    ? 0xff
-                 : k == Kind::U16 ? 0xffff
-                 : k == Kind::U32 ? 0xffffffffu
-                 : k == Kind::I32 ? (neg ? 0x80000000u : 0x7fffffffu)
-                                  : UINT64_MAX;
-  if (v > max) return false;
+  if (!fits(k, neg, v)) return false;
   *out = neg ? 0 - v : v;
   return true;
 }

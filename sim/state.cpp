@@ -127,7 +127,9 @@ bool parse_entry(const char *p, const char *end, const char *word, size_t wlen, 
     if (s.nattached == kMaxAttached) return false;
     PPAInterface &intf = s.attached[s.nattached];
     memset(&intf, 0, sizeof intf);
-    ok = parse_fields(p, end, &intf, kPPAInterface);
+    // Attached names are compared as C texts: one must end within its field.
+    ok = parse_fields(p, end, &intf, kPPAInterface) &&
+         memchr(intf.ifName, '\0', sizeof intf.ifName) != nullptr;
     if (ok) ++s.nattached;
   } else if (is("mirror")) {
     if (s.nmirrors == kMaxMirrors) return false;
@@ -203,6 +205,43 @@ bool make_parents(const char *path) {
   return ok;
 }
 
+// Only a regular file can be a state file: a directory keeps the message of
+// a failed read, anything else (a FIFO, a device, a socket) is named so.
+bool regular_file(const Buf &path, const struct stat &st) {
+  if (S_ISREG(st.st_mode)) return true;
+  if (S_ISDIR(st.st_mode))
+    complain(path.data(), "cannot read: %s", strerror(EISDIR));
+  else
+    complain(path.data(), "not a regular file");
+  return false;
+}
+
+// Reads at most kMaxStateBytes + 1 bytes of `fd` into `text`, and stops as
+// soon as the first bytes cannot begin a state header.
+bool read_bounded(int fd, Buf &text) {
+  const size_t plen = strlen(kHeaderPrefix);
+  char chunk[4096];
+  while (text.size() <= kMaxStateBytes) {
+    size_t want = kMaxStateBytes + 1 - text.size();
+    ssize_t r = read(fd, chunk, want < sizeof chunk ? want : sizeof chunk);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) break;
+    text.add(chunk, r);
+    size_t n = text.size() < plen ? text.size() : plen;
+    if (memcmp(text.data(), kHeaderPrefix, n) != 0) break;
+  }
+  return true;
+}
+
+// Renaming over a state file that the caller may not write, or that nobody
+// may write, would put a writable file in its place.
+bool read_only(const Buf &path) {
+  struct stat st;
+  if (stat(path.data(), &st) != 0) return false;  // missing: made afresh
+  return (st.st_mode & 0222) == 0 || access(path.data(), W_OK) != 0;
+}
+
 bool write_all(int fd, const char *p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
@@ -264,6 +303,8 @@ bool parse_state(const char *what, const char *text, size_t n, State &s) {
 void serialize_state(const State &s, Buf &text) { serialize(s, text); }
 
 bool lock_state(const Buf &path, int *fd) {
+  struct stat st;
+  if (stat(path.data(), &st) == 0 && !regular_file(path, st)) return false;
   Buf lock;
   lock.add(path.data());
   lock.add(".lock");
@@ -297,30 +338,38 @@ void unlock_state(int fd) {
 
 bool load_state(const Buf &path, State &s) {
   fresh_state(s);
-  int fd = open(path.data(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO put in place after lock_state looked must not
+  // keep the lock held while it waits for a writer.
+  int fd = open(path.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;
     complain(path.data(), "cannot read: %s", strerror(errno));
     return false;
   }
+  struct stat st;
   Buf text;
-  char chunk[4096];
-  for (;;) {
-    ssize_t r = read(fd, chunk, sizeof chunk);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      complain(path.data(), "cannot read: %s", strerror(errno));
-      close(fd);
-      return false;
-    }
-    if (r == 0) break;
-    text.add(chunk, r);
+  bool ok = false;
+  if (fstat(fd, &st) != 0) {
+    complain(path.data(), "cannot read: %s", strerror(errno));
+  } else if (!regular_file(path, st)) {
+    // said why
+  } else if (static_cast<uint64_t>(st.st_size) <= kMaxStateBytes && !read_bounded(fd, text)) {
+    complain(path.data(), "cannot read: %s", strerror(errno));
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxStateBytes ||
+             text.size() > kMaxStateBytes) {  // the latter: grew while being read
+    complain(path.data(), "larger than %zu bytes", kMaxStateBytes);
+  } else {
+    ok = true;
   }
   close(fd);
-  return parse(path, text.data(), text.size(), s);
+  return ok && parse(path, text.data(), text.size(), s);
 }
 
 bool save_state(const Buf &path, const State &s) {
+  if (read_only(path)) {
+    complain(path.data(), "read-only, not replaced");
+    return false;
+  }
   Buf text, tmp;
   serialize(s, text);
   tmp.add(path.data());

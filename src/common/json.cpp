@@ -18,6 +18,7 @@ constexpr size_t kKeptMax = 4096;
 struct State {
   bool active;
   bool usage_error;
+  bool platform_failed;
   bool object_open;  // a command's object
   bool object_failed;
   bool object_help;
@@ -135,9 +136,12 @@ void begin(const char *subcommand, const char *command) {
   if (command) str("command", command);
 }
 
-void end() {
+void end(const char *fallback) {
   if (!s.object_open) return;
-  if (s.object_help || s.object_failed) text(s.object_help ? "help" : "error", s.failure_from);
+  if (s.object_help)
+    text("help", s.failure_from);
+  else if (s.object_failed)
+    text("error", s.failure_from, fallback);
   out::raw("}");
   s.comma = true;
   s.object_open = false;
@@ -170,7 +174,10 @@ void close(char bracket) {
 
 void result(int32_t status, bool ok) {
   num("result", status);
-  if (!ok) failed();
+  if (!ok) {
+    failed();
+    s.platform_failed = true;
+  }
   mark();
 }
 
@@ -185,18 +192,34 @@ void help() {
 
 void forget() { s.kept_len = 0; }
 
-void text(const char *key, unsigned long from) {
+void text(const char *key, unsigned long from, const char *fallback) {
   const char *p = s.kept + (from < s.kept_len ? from : s.kept_len);
   const char *end = s.kept + s.kept_len;
   while (p < end && *p == '\n') p++;
   while (end > p && end[-1] == '\n') end--;
+  if (p == end && fallback) {
+    p = fallback;
+    end = p + strlen(p);
+  }
   if (member(key)) string(p, end - p);
 }
 
-bool usage_seen() { return s.usage_error; }
+unsigned long kept() { return s.kept_len; }
+
+int program_status(int status) {
+  if (!s.usage_error || (s.platform_failed && status != 0)) return status;
+  return 2;
+}
+
 void new_run(int line) {
-  s.usage_error = false;
+  s.usage_error = s.platform_failed = false;
   s.line_number = line;
+}
+
+void error_object(const char *text) {
+  begin(nullptr, nullptr);
+  str("error", text);
+  end();
 }
 
 }  // namespace qv::json

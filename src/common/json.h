@@ -27,9 +27,10 @@ bool keep(const char *fmt, va_list ap);
 void start(bool on);
 void finish();
 
-// The object of one command; opening one closes the one before.
+// The object of one command; opening one closes the one before. A failed
+// command whose messages say nothing carries `fallback` as its "error".
 void begin(const char *subcommand, const char *command);
-void end();
+void end(const char *fallback = nullptr);
 
 void num(const char *key, int32_t value);
 void unum(const char *key, uint64_t value);
@@ -50,17 +51,24 @@ void failed();
 void mark();
 // The object shows a help screen that was asked for.
 void help();
-// "key": the messages kept since `from` (a count of bytes kept), without
-// the line breaks around them.
-void text(const char *key, unsigned long from);
+// "key": the messages kept since `from` (a count of bytes kept, as `kept`
+// tells it), without the line breaks around them; `fallback` when they say
+// nothing.
+void text(const char *key, unsigned long from, const char *fallback = nullptr);
+// The count of bytes kept so far.
+unsigned long kept();
 // Forgets the messages kept so far.
 void forget();
 
-// Whether the run so far met a usage or parameter error; `new_run` forgets,
-// and makes the objects opened from now on carry "line": `line` (a batch
-// line; 0: none).
-bool usage_seen();
+// The status of a run for a program (JSON and batch modes): a usage or
+// parameter error gives 2, unless a platform failure gave the run's own
+// non-zero `status`. `new_run` forgets both, and makes the objects opened
+// from now on carry "line": `line` (a batch line; 0: none).
+int program_status(int status);
 void new_run(int line = 0);
+
+// A whole object of its own holding only "error": `text`.
+void error_object(const char *text);
 
 }  // namespace qv::json
 

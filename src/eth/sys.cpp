@@ -108,6 +108,10 @@ int32_t write_and_verify(Run &r) {
 // replaces the stored one in `f`. Returns false after a message that ends
 // the process.
 bool read_sys_set_words(Run &r, FieldValues &f) {
+  // JSON: the messages about keys passed over, if any (nothing else is
+  // printed meanwhile).
+  unsigned long warning = json::kept();
+  bool warned = false;
   for (int i = 3; i < r.argc; i++) {
     KeyValue kv = split_kv(r.argv[i]);
     if (kv.key == nullptr) {
@@ -120,11 +124,14 @@ bool read_sys_set_words(Run &r, FieldValues &f) {
     }
     int field = 0;
     while (field < 7 && !iequals(kv.key, kFields[field].failure)) field++;
-    if (field == 7)
+    if (field == 7) {
       out::line("Please enter valid parameters");
-    else
+      warned = true;
+    } else {
       f.v[field] = given(field, is_number(field) ? atoi32(kv.value) : wan_value(kv.value));
+    }
   }
+  if (warned) json::text("warning", warning);
   return true;
 }
 

@@ -82,6 +82,10 @@ struct LedOptions {
   int32_t interval = kDefaultInterval;
   int32_t mode = 0;
   const char *deviceName = "";  // points into the argument words
+  // JSON: where the messages about replaced values begin among the kept
+  // ones (none printed: kNoWarning). Nothing else is printed meanwhile.
+  static constexpr unsigned long kNoWarning = ~0ul;
+  unsigned long warning = kNoWarning;
 };
 
 // The options that take a number: the field each sets and the values it
@@ -190,6 +194,7 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
 // as fill_record() wrote them (the numbers are the options' own, all within
 // the fields' range).
 void json_record(const LedOptions &opt, const LEDAttribute &attr) {
+  if (opt.warning != LedOptions::kNoWarning) qv::json::text("warning", opt.warning);
   qv::json::num("led_type", opt.ledType);
   qv::json::num("trigger", opt.trigger);
   qv::json::num("brightness", opt.trigger == LED_TRIGGER_NONE ? 0 : opt.brightness);
@@ -227,9 +232,11 @@ int sys_LED_Main(int argc, char **argv) {
     }
     int32_t value = qv::atoi32(parser.optarg);
     if (value < int32_t{rule->min} || value > rule->max) {
+      unsigned long at = qv::json::kept();
       qv::out::format(kRules.block.at(rule->message), value);
       if (rule->then) qv::out::line(kRules.block.at(rule->then));
       if (rule->reset == 0) return qv::usage(-1);
+      if (at < opt.warning) opt.warning = at;  // the first one
       value = rule->reset;
     }
     opt.*rule->field = value;

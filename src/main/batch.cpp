@@ -1,6 +1,7 @@
 #include "main/batch.h"
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include "common/json.h"
 #include "common/lines.h"
@@ -55,10 +56,15 @@ int split_words(char *line, char **words, int max) {
 
 // Messages name the file and, with "%m", the reason errno gives.
 int run_batch(char *program, const char *path, bool force, int (*run_line)(int, char **)) {
-  bool from_stdin = equals(path, "-");
-  FILE *f = from_stdin ? stdin : fopen(path, "r");
+  // Standard input is read through a stream of its own on a copy of its
+  // descriptor: the C library's stdin would cost every run a symbol lookup
+  // at start-up, batch or not.
+  FILE *f = equals(path, "-") ? fdopen(dup(0), "r") : fopen(path, "r");
   if (!f) {
-    dprintf(2, "quorvel: %s: %m\n", path);
+    char reason[256];
+    snprintf(reason, sizeof reason, "%s: %m", path);
+    dprintf(2, "quorvel: %s\n", reason);
+    json::error_object(reason);
     return 2;
   }
   // Every word is at least one byte and a blank: half a line's bytes, the
@@ -86,6 +92,7 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     int status = 2;
     if (refused) {
       dprintf(2, "quorvel: %s:%d: %s\n", path, number, refused);
+      json::error_object(refused);
     } else {
       argv[0] = program;
       argv[words + 1] = nullptr;
@@ -103,7 +110,7 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     dprintf(2, "quorvel: %s: %m\n", path);
     first_failure = 2;
   }
-  if (!from_stdin) fclose(f);
+  fclose(f);
   return first_failure;
 }
 

@@ -44,7 +44,8 @@ int run_words(int argc, char **argv) {
   for (const Subcommand &sub : kSubcommands) {
     if (!word || !qv::begins_with(sub.word, word)) continue;
     int status = sub.handler(argc, argv);
-    qv::json::end();
+    // A failure that printed nothing of its own says what is printed here.
+    qv::json::end(status != 0 ? sub.failure : nullptr);
     if (status == 0) return 0;
     qv::out::line(sub.failure);
     return exit_status(status);
@@ -74,7 +75,7 @@ int run_words(int argc, char **argv) {
 // error fails with status 2.
 int run_for_program(int argc, char **argv) {
   int status = run_words(argc, argv);
-  return qv::json::usage_seen() ? 2 : status;
+  return qv::json::program_status(status);
 }
 
 }  // namespace
@@ -111,14 +112,14 @@ int run(int argc, char **argv) {
     else
       force = true;  // no file: refused below
   }
+  json::start(json);
+  int status = 2;
   // A batch takes its commands from its file alone; -f goes with a batch.
   if (batch ? first < argc : force) {
-    dprintf(2, "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n");
-    return 2;
-  }
-  json::start(json);
-  int status;
-  if (batch) {
+    static constexpr char kUsage[] = "usage: quorvel [-j] [-f] -b FILE (- for standard input)";
+    dprintf(2, "quorvel: %s\n", kUsage);
+    json::error_object(kUsage);
+  } else if (batch) {
     status = run_batch(argv[0], batch, force, run_for_program);
   } else {
     // The words after the own options, with the program name before them.

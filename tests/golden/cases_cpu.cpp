@@ -207,6 +207,21 @@ GOLDEN_CASES(
               "cpu.dtlbMissCycles=4294967295,cpu.cpuCycles=1234567890123456789"}},
      .cpuinfo = kTwoCpus,
      .setup = kLoad},
+    // Every printed counter at its largest value, printed unsigned.
+    {.name = "largest_counters",
+     .args = {"cpu", "-G"},
+     .out = "Intructions: 18446744073709551615 \n"
+            "DCacheMissStallCycles: 18446744073709551615 \n"
+            "ITLBMissCycles: 18446744073709551615 \n"
+            "DTLBMissCycles: 18446744073709551615 \n"
+            "CPUCycles: 18446744073709551615 \n",
+     .calls = {get_call(1, 63)},
+     .env =
+         {{"QUORVEL_SIM_VALUE",
+           "cpu.instructions=18446744073709551615,cpu.dcacheMissStallCycles=18446744073709551615,"
+           "cpu.itlbMissCycles=18446744073709551615,cpu.dtlbMissCycles=18446744073709551615,"
+           "cpu.cpuCycles=18446744073709551615"}},
+     .setup = kLoad},
     // A failing query: its message has no line break, so main's failure
     // line continues it.
     {.name = "query_fails_when_not_loaded",

@@ -209,6 +209,12 @@ GOLDEN_CASES(
      .args = {"eth", "--get_r"},
      .out = golden::kEthSummary,
      .err = "quorvel: option '--get_rate' requires an argument\n"},
+    // An abbreviation of several names selects none of them.
+    {.name = "long_ambiguous_abbreviation",
+     .args = {"eth", "--set_", "portid=2", "rate=10"},
+     .out = golden::kEthSummary,
+     .err = "quorvel: option '--set_' is ambiguous; possibilities: '--set_portstatus' "
+            "'--set_rate' '--set_duplex' '--set_linkstatus'\n"},
     // get_portid is looked for before set_rate.
     {.name = "long_lone_word_get_portid_first",
      .args = {"eth", "--set_rate,get_portid"},

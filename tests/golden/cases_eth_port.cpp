@@ -155,6 +155,23 @@ std::vector<Case> port_status_word_cases() {
   return cases;
 }
 
+// Only 10, 100 and 1000 are rates: a number between them or just below one
+// is refused in both syntaxes, and the platform is not called.
+std::vector<Case> refused_rate_cases() {
+  std::vector<Case> cases;
+  for (const std::string rate : {"50", "999"}) {
+    cases.push_back(
+        {.name = "N_short_refused_" + rate,
+         .args = {"eth", "-N", "2", rate},
+         .out = "Invalid bit rate.Only below rates must be provided.\n10\n100\n1000\n"});
+    cases.push_back(
+        {.name = "N_long_refused_" + rate,
+         .args = {"eth", "--set_rate", "portid=2", "rate=" + rate},
+         .out = "\nInvalid bit rate.Only following rates are valid.\n10\n100\n1000\n "});
+  }
+  return cases;
+}
+
 }  // namespace
 
 // Long syntax: a negative port is passed on as converted, and every echo
@@ -205,6 +222,7 @@ GOLDEN_CASES(EthPortFirstWord, first_word_cases());
 GOLDEN_CASES(EthPortShortPort, short_port_cases());
 GOLDEN_CASES(EthPortLinkWords, link_state_word_cases());
 GOLDEN_CASES(EthPortStatusWords, port_status_word_cases());
+GOLDEN_CASES(EthPortRefusedRates, refused_rate_cases());
 
 GOLDEN_CASES(
     EthPort,

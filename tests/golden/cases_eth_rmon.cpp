@@ -137,6 +137,10 @@ GOLDEN_CASES(
     {.name = "long_sixteen",
      .args = {"eth", "--rmon_get", "portid=16"},
      .out = "\n\nPort Id=16\n" + kInvalidPort},
+    // A port past the 32-bit range reads as the largest one.
+    {.name = "long_past_int32_max",
+     .args = {"eth", "--rmon_get", "portid=2147483648"},
+     .out = "\n\nPort Id=2147483647\n" + kInvalidPort},
     {.name = "long_fails",
      .args = {"eth", "--rmon_get", "portid=2"},
      .out = "\n\nPort Id=2\nRMON stats command failed\nInvalid Command \n",

@@ -81,9 +81,9 @@ GOLDEN_CASES(LostOutputOwnStatus,
               .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_init=-1"}},
               .stdout_to = Stdout::Full},
              // With SIGPIPE at its default the tool dies of it, as every filter does,
-             // at the first command whose output is flushed.
+             // at its first write: -B writes only after its platform call.
              {.name = "gone_sigpipe_default",
-              .args = {"eth", "-J", "1", "-J", "1"},
-              .calls = {"fapi_rmon_get port=1 -> 0"},
+              .args = {"eth", "-B", "eth0_1", "-B", "eth0_1"},
+              .calls = {"fapi_get_portid ifName=\"eth0_1\" -> 1"},
               .stdout_to = Stdout::Gone,
               .signal = 13});

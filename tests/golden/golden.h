@@ -60,6 +60,8 @@ struct Case {
   std::optional<std::string> cpuinfo;                    // contents seen at /proc/cpuinfo
   std::optional<std::string> netdev;                     // contents seen at /proc/net/dev
   std::vector<File> files;                               // fixture files
+  std::optional<std::string> input;                      // standard input's bytes (none:
+                                                         // /dev/null)
   std::vector<std::vector<std::string>> setup;           // runs before the case; their
                                                          // output is not checked and the
                                                          // journal is emptied after them
@@ -73,7 +75,9 @@ struct Case {
   int signal = 0;                   // the signal expected to end the tool (0: it exits)
 };
 
-// Runs one case and reports every difference through gtest.
+// Runs one case and reports every difference through gtest. Besides its own
+// run a case runs again with POSIXLY_CORRECT=1, in JSON mode (`-j` before
+// its words) and as the one line of a batch file (`-b FILE`); see runner.cpp.
 void run_case(const Case &c);
 
 std::string case_name(const testing::TestParamInfo<Case> &info);

@@ -2,8 +2,16 @@
 // fresh directory, against the simulated gateway, and compares everything
 // the tool shows to the outside.
 //
-// A case runs twice, each time from a new directory: once plainly and once
-// with POSIXLY_CORRECT=1, which must not change anything either.
+// A case runs in up to four passes, each from a new directory: plainly; with
+// POSIXLY_CORRECT=1, which must not change anything either; in JSON mode,
+// `-j` before its words, which changes printing only (same standard error,
+// same platform calls, a status that may turn a usage error's 0 into 2, and
+// one JSON document, kept under kJsonOutDir for the schema test); and as the
+// one line of a batch file, `-b FILE`, which must give the same standard
+// output and calls as the plain run, and at most a last line on standard
+// error that reports the line as failed. The JSON and batch passes run only
+// beside the plain pass (not again with POSIXLY_CORRECT=1), where each tool
+// start under an emulator costs most of a case's time.
 //
 // Cases with /proc fixtures run in a private mount namespace set up by host
 // programs (unshare, bash, mount): the runner itself may be an emulated,
@@ -89,15 +97,20 @@ const char *libc_name(Libc libc) {
 
 bool emulated() { return kEmulator[0] != nullptr; }
 
+// A word that a shell, and the batch reader, take as it stands.
+bool plain_word(const std::string &w) {
+  return !w.empty() && w.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                           "0123456789_-+=.,:/@%") == std::string::npos;
+}
+
 // Words shown to a reader: the command line of a run, quoted as a shell
 // would need it, on one line whatever bytes the words hold.
 std::string shell_words(const std::vector<std::string> &words) {
   std::string out;
   for (const std::string &w : words) {
     if (!out.empty()) out += ' ';
-    bool plain = !w.empty() && w.find_first_not_of(
-                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                   "0123456789_-+=.,:/@%") == std::string::npos;
+    bool plain = plain_word(w);
     bool printable = true;
     for (unsigned char ch : w) printable = printable && ch >= 0x20 && ch < 0x7f;
     if (plain)
@@ -215,6 +228,7 @@ struct Spawn {
   Stdout stdout_to = Stdout::Pipe;
   bool sigpipe_ignored = false;
   int timeout_seconds = kNativeTimeoutSeconds;
+  std::string stdin_path = "/dev/null";  // what standard input reads
 };
 
 struct Outcome {
@@ -257,9 +271,9 @@ double now_seconds() {
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
   signal(SIGPIPE, s.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-  int null_fd = open("/dev/null", O_RDONLY);
-  if (null_fd < 0) fail("open /dev/null");
-  if (dup2(null_fd, 0) < 0 || dup2(s.merged ? out_w : err_w, 2) < 0) fail("dup2");
+  int in_fd = open(s.stdin_path.c_str(), O_RDONLY);
+  if (in_fd < 0) fail("open standard input");
+  if (dup2(in_fd, 0) < 0 || dup2(s.merged ? out_w : err_w, 2) < 0) fail("dup2");
   switch (s.stdout_to) {
     case Stdout::Pipe:
       if (dup2(out_w, 1) < 0) fail("dup2");
@@ -487,7 +501,250 @@ struct Pass {
   std::string fixtures;
   std::vector<std::string> problems;  // differences and failures, in order
   bool timed_out = false;
+  bool ran = false;  // the tool ran the case's words (not only its set-up)
+  std::string out;   // the tool's standard output then
+  int status = -1;
 };
+
+enum class Mode {
+  Plain,  // the case as it stands
+  Posix,  // the same with POSIXLY_CORRECT=1
+  Json,   // "-j" before the case's words
+  Batch,  // the case's words as the one line of a batch file
+};
+
+const char *mode_label(Mode mode) {
+  switch (mode) {
+    case Mode::Plain:
+      break;
+    case Mode::Posix:
+      return "POSIXLY_CORRECT=1 ";
+    case Mode::Json:
+      return "JSON pass (-j first): ";
+    case Mode::Batch:
+      return "batch pass (-b FILE, the words as its one line): ";
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------- the modes
+
+// The tool's own options, which stand before the subcommand word.
+bool own_option(std::string_view word) {
+  for (std::string_view o : {"-j", "--json", "-b", "--batch", "-f", "--force"})
+    if (word == o) return true;
+  return false;
+}
+
+// Whether the words already ask for JSON mode.
+bool json_words(const std::vector<std::string> &words) {
+  for (size_t i = 0; i < words.size() && own_option(words[i]); ++i) {
+    if (words[i] == "-j" || words[i] == "--json") return true;
+    if (words[i] == "-b" || words[i] == "--batch") ++i;  // its file
+  }
+  return false;
+}
+
+// A batch line holds what a command line holds, but for these.
+bool batch_line_fits(const std::vector<std::string> &words) {
+  if (words.empty() || words[0].starts_with('#') || own_option(words[0])) return false;
+  for (const std::string &w : words)
+    if (w.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return false;
+  return true;
+}
+
+// The words as a batch line that splits back into exactly them: a word of
+// plain characters as it is, any other in single quotes, a quote inside it
+// as '\''. The longest line the tool reads is 4096 bytes.
+constexpr size_t kBatchLineMax = 4096;
+std::string batch_line(const std::vector<std::string> &words) {
+  std::string line;
+  for (const std::string &w : words) {
+    if (!line.empty()) line += ' ';
+    line += plain_word(w) ? w : "'" + replace_all(w, "'", "'\\''") + "'";
+  }
+  return line;
+}
+
+// Checks that `text` is one JSON document (RFC 8259) and nothing else: an
+// array, then one line break. Beyond the grammar it rejects what a schema
+// cannot see: bytes that are not UTF-8, lone surrogates in \u escapes, and a
+// key that stands twice in one object. Returns what is wrong, "" if nothing.
+class JsonCheck {
+ public:
+  explicit JsonCheck(std::string_view text) : t_(text) {}
+
+  std::string problem() {
+    if (t_.empty() || t_[0] != '[') return "the output does not begin with '['";
+    if (!value(0)) return err_;
+    if (pos_ + 1 != t_.size() || t_[pos_] != '\n')
+      return "after the array, expected one line break and nothing else, at byte " +
+             std::to_string(pos_);
+    return "";
+  }
+
+ private:
+  bool fail(const std::string &what) {
+    err_ = what + " at byte " + std::to_string(pos_);
+    return false;
+  }
+  bool more() const { return pos_ < t_.size(); }
+  char peek() const { return more() ? t_[pos_] : '\0'; }
+  void blanks() {
+    while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++pos_;
+  }
+  bool eat(char ch) {
+    blanks();
+    if (peek() != ch || !more()) return false;
+    ++pos_;
+    return true;
+  }
+  static bool digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+  bool value(int depth) {
+    if (depth > 64) return fail("nested deeper than 64 levels");
+    blanks();
+    if (!more()) return fail("the document ends early");
+    char ch = peek();
+    if (ch == '{' || ch == '[') return container(depth, ch);
+    if (ch == '"') {
+      std::string ignored;
+      return string(&ignored);
+    }
+    if (ch == '-' || digit(ch)) return number();
+    for (std::string_view word : {"true", "false", "null"})
+      if (t_.substr(pos_).starts_with(word)) {
+        pos_ += word.size();
+        return true;
+      }
+    return fail(std::string("unexpected ") + quote(std::string(1, ch)));
+  }
+
+  bool container(int depth, char open) {
+    const char close = open == '{' ? '}' : ']';
+    ++pos_;
+    std::vector<std::string> keys;
+    if (eat(close)) return true;
+    do {
+      if (open == '{') {
+        blanks();
+        std::string key;
+        if (peek() != '"' || !more()) return fail("expected a key");
+        if (!string(&key)) return false;
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+          return fail("key " + quote(key) + " appears twice in one object");
+        keys.push_back(key);
+        if (!eat(':')) return fail("expected ':'");
+      }
+      if (!value(depth + 1)) return false;
+    } while (eat(','));
+    return eat(close) || fail(std::string("expected ',' or '") + close + "'");
+  }
+
+  bool hex4(unsigned *code) {
+    *code = 0;
+    for (int i = 0; i < 4; ++i, ++pos_) {
+      char ch = peek();
+      int v = digit(ch)                                  ? ch - '0'
+              : (ch | 0x20) >= 'a' && (ch | 0x20) <= 'f' ? (ch | 0x20) - 'a' + 10
+                                                         : -1;
+      if (!more() || v < 0) return fail("a \\u escape needs four hexadecimal digits");
+      *code = *code * 16 + static_cast<unsigned>(v);
+    }
+    return true;
+  }
+
+  // The text of a string, escapes as written (enough to tell keys apart).
+  bool string(std::string *text) {
+    ++pos_;
+    while (true) {
+      if (!more()) return fail("a string is not closed");
+      auto ch = static_cast<unsigned char>(peek());
+      if (ch == '"') {
+        ++pos_;
+        return true;
+      }
+      if (ch < 0x20) return fail("an unescaped control character in a string");
+      if (ch == '\\') {
+        ++pos_;
+        char e = peek();
+        if (more() && e && std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) {
+          *text += {'\\', e};
+          ++pos_;
+          continue;
+        }
+        if (e != 'u' || !more()) return fail("an unknown escape in a string");
+        ++pos_;
+        unsigned code;
+        if (!hex4(&code)) return false;
+        if (code >= 0xdc00 && code <= 0xdfff) return fail("a lone low surrogate");
+        if (code >= 0xd800 && code <= 0xdbff) {
+          unsigned low;
+          if (!t_.substr(pos_).starts_with("\\u")) return fail("a high surrogate alone");
+          pos_ += 2;
+          if (!hex4(&low)) return false;
+          if (low < 0xdc00 || low > 0xdfff) return fail("a high surrogate alone");
+        }
+        *text += "\\u" + std::to_string(code);
+        continue;
+      }
+      // UTF-8: the number of continuation bytes and the range of the first.
+      size_t start = pos_;
+      int follow = ch < 0x80                  ? 0
+                   : ch >= 0xc2 && ch <= 0xdf ? 1
+                   : ch >= 0xe0 && ch <= 0xef ? 2
+                   : ch >= 0xf0 && ch <= 0xf4 ? 3
+                                              : -1;
+      if (follow < 0) return fail("a byte that is not UTF-8");
+      unsigned char lo = 0x80, hi = 0xbf;  // the second byte's range
+      if (ch == 0xe0) lo = 0xa0;
+      if (ch == 0xed) hi = 0x9f;  // no surrogates
+      if (ch == 0xf0) lo = 0x90;
+      if (ch == 0xf4) hi = 0x8f;
+      ++pos_;
+      for (int i = 0; i < follow; ++i, ++pos_) {
+        auto b = static_cast<unsigned char>(peek());
+        if (!more() || b < (i == 0 ? lo : 0x80) || b > (i == 0 ? hi : 0xbf))
+          return fail("a byte that is not UTF-8");
+      }
+      text->append(t_.substr(start, pos_ - start));
+    }
+  }
+
+  bool number() {
+    if (peek() == '-') ++pos_;
+    if (peek() == '0' && more()) {
+      ++pos_;
+    } else if (more() && digit(peek())) {
+      while (more() && digit(peek())) ++pos_;
+    } else {
+      return fail("a number without digits");
+    }
+    if (peek() == '.' && more()) {
+      ++pos_;
+      if (!more() || !digit(peek())) return fail("a fraction without digits");
+      while (more() && digit(peek())) ++pos_;
+    }
+    if (more() && (peek() == 'e' || peek() == 'E')) {
+      ++pos_;
+      if (peek() == '+' || peek() == '-') ++pos_;
+      if (!more() || !digit(peek())) return fail("an exponent without digits");
+      while (more() && digit(peek())) ++pos_;
+    }
+    return true;
+  }
+
+  std::string_view t_;
+  size_t pos_ = 0;
+  std::string err_;
+};
+
+std::string json_problem(const std::string &out) {
+  std::string problem = JsonCheck(out).problem();
+  if (problem.empty()) return "";
+  return "standard output is not one JSON document: " + problem + "; it is:\n" +
+         diff_lines({}, split_lines(out));
+}
 
 struct Prepared {
   std::vector<std::string> args;
@@ -525,37 +782,63 @@ Spawn tool_command(const std::vector<std::string> &args) {
   return s;
 }
 
-// Whether uid 65534 can start the tool (it cannot where the build tree lies
-// in a directory closed to others); found out once per process.
-bool nobody_can_run_tool() {
-  static int can = -1;
-  if (can < 0) {
-    Spawn probe = tool_command({});
+// The tool's command line for root without capabilities, to which file
+// permissions apply as to anyone else (bash's exec sets argv[0]).
+Spawn without_capabilities(const Spawn &tool) {
+  static const std::string bash = find_program("bash");
+  static const std::string setpriv = find_program("setpriv");
+  Spawn s = tool;
+  s.exe = setpriv;
+  s.argv = {"setpriv", "--bounding-set=-all", "--inh-caps=-all", "--", bash, "-c", kExecAs,
+            tool.exe};
+  s.argv.insert(s.argv.end(), tool.argv.begin(), tool.argv.end());
+  return s;
+}
+
+// Whether uid 65534 (Who::Nobody) or root without capabilities (Who::NoCaps)
+// can run the tool: neither can where the build tree lies below a directory
+// closed to them (for uid 65534, a clone in /root). Found out once per
+// process. The probe asks for the version line: only the tool itself prints
+// exactly that, whereas an emulator that cannot load the program exits with
+// a status of its own.
+bool can_run_tool(Who who) {
+  static int can[3] = {-1, -1, -1};
+  int &known = can[static_cast<int>(who)];
+  if (known < 0) {
+    Spawn probe = tool_command({"--version"});
     probe.env = {std::string("PATH=") + host_path()};
     probe.cwd = "/";
-    probe.drop_privileges = true;
+    probe.drop_privileges = who == Who::Nobody;
+    if (who == Who::NoCaps) probe = without_capabilities(probe);
     Outcome o = probe.exe.empty() ? Outcome{} : spawn(probe);
-    can = !probe.exe.empty() && o.failure.empty() && !o.timed_out && o.signal == 0 &&
-          o.status != 126 && o.status != 127;
-    if (!can)
-      printf(
-          "uid 65534 cannot start %s: unprivileged cases run as root without "
-          "capabilities\n",
-          kToolPath);
+    known = !probe.exe.empty() && o.failure.empty() && !o.timed_out && o.signal == 0 &&
+            o.status == 0 && o.out == kVersionLine;
+    if (!known) {
+      std::string why = !o.failure.empty() ? o.failure
+                        : o.timed_out      ? "timed out"
+                        : o.signal != 0    ? "ended by signal " + std::to_string(o.signal)
+                                           : "exit status " + std::to_string(o.status);
+      std::string err = o.err.substr(0, o.err.find('\n'));
+      printf("%s cannot run %s (`--version`: %s%s%s): %s\n",
+             who == Who::Nobody ? "uid 65534" : "root without capabilities", kToolPath, why.c_str(),
+             err.empty() ? "" : ", ", err.c_str(),
+             who == Who::Nobody ? "unprivileged cases run as root without capabilities"
+                                : "unprivileged cases are skipped");
+    }
   }
-  return can == 1;
+  return known == 1;
 }
 
 class CaseRun {
  public:
-  CaseRun(const Case &c, bool posixly_correct) : c_(c), posixly_correct_(posixly_correct) {}
+  CaseRun(const Case &c, Mode mode) : c_(c), mode_(mode) {}
 
   // Runs the pass; the result is in pass().
   void run() {
     if (!make_layout()) return;
     p_.dir = p_.root + "/case";
     Prepared e = prepare();
-    if (!write_fixtures()) return;
+    if (!write_fixtures() || !write_mode_files()) return;
     if (drop() && nftw(p_.root.c_str(), give_to_nobody, 16, FTW_PHYS) != 0) {
       p_.problems.push_back("cannot hand " + p_.root + " to uid 65534: " + errno_text(errno));
       return;
@@ -573,7 +856,10 @@ class CaseRun {
       p_.problems.push_back("cannot empty " + journal + ": " + errno_text(errno));
       return;
     }
-    Outcome o = run_tool(e.args, e.env);
+    std::vector<std::string> args = e.args;
+    if (mode_ == Mode::Json) args.insert(args.begin(), "-j");
+    if (mode_ == Mode::Batch) args = {"-b", batch_};
+    Outcome o = run_tool(args, e.env, input_);
     if (!o.failure.empty()) {
       p_.problems.push_back(o.failure);
       return;
@@ -582,21 +868,26 @@ class CaseRun {
       p_.problems.push_back(timeout_text(o));
       return;
     }
+    p_.ran = true;
+    p_.out = o.out;
+    p_.status = o.status;
     compare(e, o);
   }
 
   Pass &pass() { return p_; }
+  Mode mode() const { return mode_; }
 
  private:
   // Who runs the tool. An unprivileged case run by root runs as uid/gid
   // 65534, or, where that user cannot reach the tool, as root without
-  // capabilities, to which file permissions apply just the same. In a user
-  // namespace (runner not root) the tool runs without the namespace's
-  // capabilities, i.e. with the caller's rights.
+  // capabilities, to which file permissions apply just the same (run_case
+  // skips the case where neither can run the tool). In a user namespace
+  // (runner not root) the tool runs without the namespace's capabilities,
+  // i.e. with the caller's rights.
   Who who() const {
     if (!running_as_root()) return needs_namespace() ? Who::NoCaps : Who::AsIs;
     if (!c_.unprivileged) return Who::AsIs;
-    return nobody_can_run_tool() ? Who::Nobody : Who::NoCaps;
+    return can_run_tool(Who::Nobody) ? Who::Nobody : Who::NoCaps;
   }
   bool drop() const { return who() == Who::Nobody; }
   bool needs_namespace() const { return c_.cpuinfo.has_value() || c_.netdev.has_value(); }
@@ -644,7 +935,7 @@ class CaseRun {
     };
     for (const auto &[key, value] : c_.env) set(key, replace_all(value, "{dir}", d));
     set("LC_ALL", "C");
-    if (posixly_correct_) set("POSIXLY_CORRECT", "1");
+    if (mode_ == Mode::Posix) set("POSIXLY_CORRECT", "1");
     // A sanitizer build's settings reach the tool too; they change nothing else.
     for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (const char *v = getenv(name)) set(name, v);
@@ -708,8 +999,29 @@ class CaseRun {
     return ok;
   }
 
-  Outcome run_tool(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+  // Beside the case's fixtures: its standard input and the batch file.
+  bool write_mode_files() {
+    std::string problem;
+    if (c_.input) {
+      input_ = p_.root + "/stdin";
+      if (!write_file(input_, replace_all(*c_.input, "{dir}", p_.dir), 0644, &problem)) {
+        p_.problems.push_back(problem);
+        return false;
+      }
+    }
+    if (mode_ != Mode::Batch) return true;
+    batch_ = p_.root + "/batch";
+    if (!write_file(batch_, batch_line(substitute(c_.args, p_.dir)) + "\n", 0644, &problem)) {
+      p_.problems.push_back(problem);
+      return false;
+    }
+    return true;
+  }
+
+  Outcome run_tool(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                   const std::string &input = "") {
     Spawn tool = tool_command(args);
+    if (!input.empty()) tool.stdin_path = input;
     tool.env = env;
     tool.cwd = p_.dir;
     tool.merged = c_.merged;
@@ -722,18 +1034,12 @@ class CaseRun {
     }
     static const std::string unshare = find_program("unshare");
     static const std::string bash = find_program("bash");
-    static const std::string setpriv = find_program("setpriv");
     if (!needs_namespace()) {
       if (who() != Who::NoCaps) {
         tool.drop_privileges = drop();
         return spawn(tool);
       }
-      Spawn nocaps = tool;
-      nocaps.exe = setpriv;
-      nocaps.argv = {"setpriv", "--bounding-set=-all", "--inh-caps=-all", "--", bash, "-c", kExecAs,
-                     tool.exe};
-      nocaps.argv.insert(nocaps.argv.end(), tool.argv.begin(), tool.argv.end());
-      return spawn(nocaps);
+      return spawn(without_capabilities(tool));
     }
     Spawn ns;
     ns.exe = unshare;
@@ -759,6 +1065,7 @@ class CaseRun {
     ns.argv.insert(ns.argv.end(), tool.argv.begin(), tool.argv.end());
     ns.env = env;
     ns.cwd = p_.dir;
+    ns.stdin_path = tool.stdin_path;
     ns.namespaced = true;
     ns.merged = tool.merged;
     ns.stdout_to = tool.stdout_to;
@@ -768,12 +1075,37 @@ class CaseRun {
   }
 
   void compare(const Prepared &e, const Outcome &o) {
-    if (o.out != e.out)
+    // The failure line of a batch line whose status is `status`.
+    auto failed_line = [&](int status) {
+      return "quorvel: " + batch_ + ":1: failed, status " + std::to_string(status) + "\n";
+    };
+    // A batch may add its failure line to the stream that carries standard
+    // error: last, or where output is lost, before the write error's line.
+    // Whether it did decides the status it may end with.
+    std::string out = e.out, err = e.err;
+    std::string &want = c_.merged ? out : err;
+    const std::string &stream = c_.merged ? o.out : o.err;
+    const std::string line = failed_line(o.status);
+    bool reported = false;
+    if (mode_ == Mode::Batch && c_.signal == 0 && o.signal == 0) {
+      if (stream == want + line) {
+        reported = true;
+        want += line;
+      } else if (c_.stdout_to != Stdout::Pipe && stream == line + want) {
+        reported = true;
+        want = line + want;
+      }
+    }
+    if (mode_ == Mode::Json) {
+      std::string problem = json_problem(o.out);
+      if (!problem.empty()) p_.problems.push_back(problem);
+    } else if (o.out != out) {
       p_.problems.push_back("standard output differs (- expected, + actual):\n" +
-                            diff_lines(split_lines(e.out), split_lines(o.out)));
-    if (o.err != e.err)
+                            diff_lines(split_lines(out), split_lines(o.out)));
+    }
+    if (o.err != err)
       p_.problems.push_back("standard error differs (- expected, + actual):\n" +
-                            diff_lines(split_lines(e.err), split_lines(o.err)));
+                            diff_lines(split_lines(err), split_lines(o.err)));
     if (c_.signal != 0 && o.signal != c_.signal)
       p_.problems.push_back(o.signal != 0 ? "ended by signal " + std::to_string(o.signal) +
                                                 ", expected signal " + std::to_string(c_.signal)
@@ -785,9 +1117,8 @@ class CaseRun {
       p_.problems.push_back("ended by signal " + std::to_string(o.signal) + " (" +
                             strsignal(o.signal) + "), expected exit status " +
                             std::to_string(c_.status));
-    else if (o.status != c_.status)
-      p_.problems.push_back("exit status " + std::to_string(o.status) + ", expected " +
-                            std::to_string(c_.status));
+    else
+      compare_status(o.status, reported, failed_line(c_.status));
     std::string journal;
     read_file(p_.dir + "/journal", &journal);
     std::vector<std::string> calls;
@@ -800,9 +1131,38 @@ class CaseRun {
                             diff_lines(e.calls, calls));
   }
 
+  // The plain and POSIXLY_CORRECT runs end with the case's status. The JSON
+  // and batch modes end a usage or parameter error with 2 instead, whatever
+  // the plain status (0 for most, -1 for some); which rows those are, only
+  // the tables of those modes say, so here 2 is let through. A batch line
+  // that fails (a non-zero status) is reported with the status it ends with.
+  void compare_status(int status, bool reported, const std::string &report) {
+    const std::string plain = std::to_string(c_.status);
+    std::string expected = plain;
+    bool fits = status == c_.status;
+    if (mode_ == Mode::Json) {
+      fits = fits || status == 2;
+      expected = plain + " or 2 (a usage error)";
+    }
+    if (mode_ == Mode::Batch) {
+      fits = fits || (reported && status == 2);
+      expected =
+          reported ? plain + " or 2 (a usage error), the status the failure line names" : plain;
+    }
+    if (!fits)
+      p_.problems.push_back("exit status " + std::to_string(status) + ", expected " + expected);
+    // Lost output stops the batch with its own message, which may stand
+    // instead of the failure line.
+    if (mode_ == Mode::Batch && c_.status != 0 && !reported && c_.stdout_to == Stdout::Pipe)
+      p_.problems.push_back("the failing line is not reported: expected a last line " +
+                            quote(report) + " on standard error");
+  }
+
   const Case &c_;
-  bool posixly_correct_;
+  Mode mode_;
   Pass p_;
+  std::string input_;  // the file that is standard input ("": /dev/null)
+  std::string batch_;  // the batch file of the batch pass
 };
 
 std::string describe(const Case &c) {
@@ -816,6 +1176,7 @@ std::string describe(const Case &c) {
   if (c.netdev)
     text += *c.netdev == kMissing ? "  [no /proc/net/dev]" : "  [/proc/net/dev fixture]";
   if (c.unprivileged) text += "  [unprivileged]";
+  if (c.input) text += "  [standard input fixture]";
   if (c.merged) text += "  [2>&1]";
   if (c.libc != Libc::Any) text += std::string("  [") + libc_name(c.libc) + "]";
   return text;
@@ -825,6 +1186,19 @@ std::string join(const std::vector<std::string> &problems) {
   std::string text;
   for (const std::string &p : problems) text += p + (p.empty() || p.back() != '\n' ? "\n" : "");
   return text;
+}
+
+// Writes a JSON pass's document to kJsonOutDir as <Suite>.<case>.json.
+void keep_json(const std::string &out) {
+  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string suite = test->test_suite_name(), name = test->name();
+  suite = suite.substr(0, suite.find('/'));
+  name = name.substr(name.find('/') + 1);
+  std::string problem;
+  if (!make_dirs(kJsonOutDir, &problem) ||
+      !write_file(std::string(kJsonOutDir) + "/" + suite + "." + name + ".json", out, 0644,
+                  &problem))
+    ADD_FAILURE() << "cannot keep the JSON output for the schema test: " << problem;
 }
 
 }  // namespace
@@ -838,31 +1212,80 @@ void run_case(const Case &c) {
     if (!namespaces_available(&why))
       GTEST_SKIP() << "/proc fixtures need a private mount namespace: " << why;
   }
+  if (c.unprivileged && running_as_root() && !can_run_tool(Who::Nobody) &&
+      !can_run_tool(Who::NoCaps))
+    GTEST_SKIP() << "neither uid 65534 nor root without capabilities can run " << kToolPath
+                 << " (its build tree lies below a directory closed to them)";
   const std::string what = describe(c);
 
-  CaseRun plain(c, false);
+  CaseRun plain(c, Mode::Plain);
   plain.run();
   Pass &first = plain.pass();
   if (!first.problems.empty()) ADD_FAILURE() << what << "\n" << join(first.problems);
 
-  CaseRun posix(c, true);
+  // A case that already runs in JSON mode is its own JSON pass; where the
+  // JSON document is lost or mixed with standard error there is none.
+  const bool json_readable = !c.merged && c.stdout_to == Stdout::Pipe;
+  const bool json_already = json_words(c.args) && json_readable;
+  const bool json = !json_words(c.args) && json_readable;
+  // The case directory's path that "{dir}" stands for is about as long as
+  // this one.
+  const std::string some_dir = temp_base() + "/quorvel-golden-XXXXXX/case";
+  const bool batch = batch_line_fits(c.args) &&
+                     batch_line(substitute(c.args, some_dir)).size() + 1 <= kBatchLineMax;
   // A run that hangs would hang again: one wait is enough.
-  if (!first.timed_out) posix.run();
-  Pass &second = posix.pass();
-  if (first.timed_out) {
-    printf("Not run again with POSIXLY_CORRECT=1.\n");
-  } else if (first.problems.empty()) {
-    if (!second.problems.empty())
-      ADD_FAILURE() << "POSIXLY_CORRECT=1 " << what << "\n" << join(second.problems);
-  } else {
-    // The same differences again would only repeat the ones above.
-    printf("With POSIXLY_CORRECT=1: %s\n",
-           second.problems.empty()
-               ? "no difference"
-               : (std::to_string(second.problems.size()) + " difference(s)").c_str());
+  std::vector<CaseRun> again;
+  again.reserve(3);
+  if (!first.timed_out) {
+    again.emplace_back(c, Mode::Posix);
+    if (json) again.emplace_back(c, Mode::Json);
+    if (batch) again.emplace_back(c, Mode::Batch);
+  }
+  for (CaseRun &run : again) {
+    run.run();
+    const std::string label = mode_label(run.mode());
+    if (first.problems.empty()) {
+      if (!run.pass().problems.empty())
+        ADD_FAILURE() << label << what << "\n" << join(run.pass().problems);
+    } else {
+      // The same differences again would only repeat the ones above.
+      printf("%s%s\n", label.c_str(),
+             run.pass().problems.empty()
+                 ? "no difference"
+                 : (std::to_string(run.pass().problems.size()) + " difference(s)").c_str());
+    }
+  }
+  if (first.timed_out) printf("Not run again with POSIXLY_CORRECT=1, -j or -b.\n");
+
+  // Both modes end a usage error with 2 and anything else with the plain
+  // status: their statuses are the same.
+  const Pass *json_status = nullptr, *batch_status = nullptr;
+  for (CaseRun &run : again) {
+    if (run.mode() == Mode::Json) json_status = &run.pass();
+    if (run.mode() == Mode::Batch) batch_status = &run.pass();
+  }
+  if (first.problems.empty() && c.signal == 0 && json_status && batch_status && json_status->ran &&
+      batch_status->ran && json_status->status != batch_status->status)
+    ADD_FAILURE() << what << "\nexit status " << json_status->status << " with -j but "
+                  << batch_status->status
+                  << " as a batch line: both modes end a usage error with 2, anything "
+                     "else with the plain status";
+
+  // The JSON document, for the schema test.
+  Pass *json_pass = json_already ? &first : nullptr;
+  for (CaseRun &run : again)
+    if (run.mode() == Mode::Json) json_pass = &run.pass();
+  if (json_pass && json_pass->ran) {
+    if (json_already) {
+      std::string problem = json_problem(first.out);
+      if (!problem.empty()) ADD_FAILURE() << what << "\n" << problem;
+    }
+    keep_json(json_pass->out);
   }
 
-  for (Pass *p : {&first, &second}) {
+  std::vector<Pass *> passes = {&first};
+  for (CaseRun &run : again) passes.push_back(&run.pass());
+  for (Pass *p : passes) {
     if (p->root.empty()) continue;
     if (p->problems.empty())
       remove_tree(p->root);

@@ -1,11 +1,34 @@
-// Expected help screens of the eth subcommand, shared by the golden tables:
-// the summary screen and every option's own screen.
+// Expected help screens shared by the golden tables: the top-level help,
+// the eth summary screen and every eth option's own screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace golden {
+
+// The top-level help: without a subcommand word, and for --help and -h.
+inline constexpr char kMainHelp[] =
+    "Configure system services attributes.\n"
+    "Usage: quorvel [eth] [options]\n"
+    "Usage: quorvel [led] [options]\n"
+    "Usage: quorvel [cpu] [options]\n"
+    "Usage: quorvel [interface] [options]\n"
+    "HELP :\n"
+    "quorvel eth -<option> <param1> <param2> \tFor eth interface specific configurations\n"
+    "quorvel led -<option> <param1> <param2> \tFor LED specific configurations\n"
+    "quorvel cpu -<option> <param1> <param2> \tFor CPU specific configurations\n"
+    "quorvel interface -<option> <param1> <param2> \tFor testing the differnet states of the "
+    "interfaces \n";
+
+// --help and -h add the options that come before the subcommand.
+inline const std::string kFullHelp = std::string(kMainHelp) +
+                              "Options before the subcommand, for scripts:\n"
+                              "  -j, --json         print one JSON document: an array with an "
+                              "object per command\n"
+                              "  -b, --batch FILE   run each line of FILE (- for standard input) "
+                              "as one command\n"
+                              "  -f, --force        with --batch: go on after a failing line\n";
 
 inline std::string filled(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');

@@ -65,7 +65,7 @@ TEST_F(SimTest, ForcedSuccessDoesTheWorkAndReturnsTheValue) {
 TEST_F(SimTest, ValueOverrides) {
   setenv("QUORVEL_SIM_VALUE",
          "linkState=1,bitRate=0x64,portid=9,sys.qosEnabled=1,sys.wanphy=-2,"
-         "rmon.rxBytes=5000000000,rmon.reserved=0x1ab,rmon.packets64Bytes=0xffffffff,"
+         "rmon.rxBytes=5000000000,rmon.reserved=0xab,rmon.packets64Bytes=0xffffffff,"
          "cpu.cpuCycles=42,cpu.icacheMissStallCycles=0x100000000",
          1);
   PortInfo info;
@@ -128,6 +128,17 @@ TEST_F(SimTest, BadVariablesFailTheCallWithOneLine) {
        "quorvel-sim: QUORVEL_SIM_VALUE: unknown key \"linkstate\"\n"},
       {"QUORVEL_SIM_VALUE", "bitRate=1e3",
        "quorvel-sim: QUORVEL_SIM_VALUE: bad entry \"bitRate=1e3\"\n"},
+      // Numbers outside the range of their field.
+      {"QUORVEL_SIM_RESULT", "fapi_sys_init=0:-0x80000001",
+       "quorvel-sim: QUORVEL_SIM_RESULT: bad entry \"fapi_sys_init=0:-0x80000001\"\n"},
+      {"QUORVEL_SIM_RESULT", "fapi_sys_init=-9223372036854775808",
+       "quorvel-sim: QUORVEL_SIM_RESULT: bad entry \"fapi_sys_init=-9223372036854775808\"\n"},
+      {"QUORVEL_SIM_VALUE", "rmon.reserved=0x100",
+       "quorvel-sim: QUORVEL_SIM_VALUE: bad entry \"rmon.reserved=0x100\"\n"},
+      {"QUORVEL_SIM_VALUE", "rmon.packets64Bytes=4294967296",
+       "quorvel-sim: QUORVEL_SIM_VALUE: bad entry \"rmon.packets64Bytes=4294967296\"\n"},
+      {"QUORVEL_SIM_VALUE", "portid=-2147483649",
+       "quorvel-sim: QUORVEL_SIM_VALUE: bad entry \"portid=-2147483649\"\n"},
   };
   for (const BadVariable &b : kCases) {
     setenv(b.name, b.value, 1);

@@ -1,0 +1,30 @@
+# Shared by the benchmark scripts, sourced after they set default_work (a
+# directory of the source tree): the source tree $src, the work directory
+# $work (the script's first argument, else the default), $jobs, the build
+# log $log, `have` and `build`.
+# shellcheck shell=sh disable=SC2034
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$src/$default_work}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+log=$work/build.log
+: >"$log"
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# build <name> [cmake arguments]: configure, build and install stripped into
+# $work/<name>-inst; prints the installed tool's path, nothing on failure.
+build() {
+  name=$1
+  shift
+  rm -rf "$work/$name-inst"
+  if cmake -S "$src" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF "$@" \
+    >>"$log" 2>&1 &&
+    cmake --build "$work/$name" --target quorvel -j "$jobs" >>"$log" 2>&1 &&
+    cmake --install "$work/$name" --strip --prefix "$work/$name-inst" >>"$log" 2>&1 &&
+    [ -x "$work/$name-inst/bin/quorvel" ]; then
+    echo "$work/$name-inst/bin/quorvel"
+  fi
+}
+

@@ -212,8 +212,9 @@ int run_short(Run &r) {
     const Option *o = begin_option(c);
     if (o == nullptr) {
       usage();
-      out::line("Invalid option passed!");
-      out::line("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
+      out::line(
+          "Invalid option passed!\n"
+          "only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
     End end = o->run(r);

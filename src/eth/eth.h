@@ -96,6 +96,13 @@ bool switch_word(const char *word, int32_t *value);
 // first for success; returns the result.
 int32_t report(int32_t result, const char *done, const char *failed);
 
+// A command of one platform operation without parameters: the long syntax
+// runs it, the short one runs it for the argument 1 and says `nothing` for
+// 0. Its result lines are `done` and `failed`, each for the long and then
+// the short syntax.
+End run_operation(Run &r, int32_t (*operation)(), const char *long_done, const char *long_failed,
+                  const char *done, const char *failed, const char *nothing);
+
 // System services: sys.cpp
 End cmd_sys_init(Run &, unsigned);
 End cmd_sys_uninit(Run &, unsigned);

@@ -138,14 +138,8 @@ int32_t set_wan_mode(const char *name) {
 }
 
 End cmd_sys_init(Run &r, unsigned) {
-  if (r.is_long())
-    return r.stop(report(fapi_sys_init(), "FAPI eth init SUCCESS", "FAPI eth init FAIL"));
-  int32_t n = r.arg();
-  if (n == 1)
-    r.store(report(fapi_sys_init(), "FAPI eth init SUCCESS..", "FAPI sys init FAIL.."));
-  else if (n == 0)
-    out::line("Nothing to be done..");
-  return End::Next;
+  return run_operation(r, fapi_sys_init, "FAPI eth init SUCCESS", "FAPI eth init FAIL",
+                       "FAPI eth init SUCCESS..", "FAPI sys init FAIL..", "Nothing to be done..");
 }
 
 End cmd_sys_uninit(Run &r, unsigned) {

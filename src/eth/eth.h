@@ -163,11 +163,8 @@ void help_usage();
 // line is a tab and the title filled with spaces to 65 characters, then a
 // tab and two spaces; every body line is two tabs and the text filled to 68
 // characters; `closing` adds two tabs and 66 spaces. Tabs count as one. The
-// body is one text, a line break after each line.
+// body is one text, a line break after each line. The few screens whose
+// title line differs print their own and pass a null title.
 void print_option_screen(const char *title, const char *lines, bool closing = true);
-
-// The pieces of that layout, for the few screens whose other lines differ.
-void print_screen_lines(const char *lines);
-void print_screen_closing();
 
 }  // namespace qv::eth

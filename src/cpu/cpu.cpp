@@ -101,7 +101,7 @@ int query(int argc, char **argv) {
     return qv::usage();
   }
   stat.eventMask = event_mask(argc > 4 ? argv[4] : nullptr);
-  qv::json::unum("event_mask", stat.eventMask);
+  qv::json::num("event_mask", static_cast<int32_t>(stat.eventMask));  // six bits at most
 
   int32_t result = fapi_processorstat_get(&stat);
   qv::json::result(result);

@@ -87,9 +87,10 @@ void string(const char *text, size_t n) {
     out::raw("%.*s", static_cast<int>(p - run), reinterpret_cast<const char *>(run));
     if (p == end) break;
     unsigned c = *p++;
-    const char *named = c != 0 ? strchr(kNamed, c) : nullptr;
-    if (named)
-      out::raw("\\%c", kLetters[named - kNamed]);
+    unsigned named = 0;
+    while (named < 4 && static_cast<unsigned char>(kNamed[named]) != c) named++;
+    if (named < 4)
+      out::raw("\\%c", kLetters[named]);
     else
       out::raw("\\u%04x", c >= 0x80 ? 0xfffd : c);
   }

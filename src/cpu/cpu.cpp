@@ -50,23 +50,24 @@ constexpr qv::LongOption kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The usage text between the two lines of stars.
+constexpr const char kUsageText[] =
+    "\tUsage:\n"
+    "\t\t-I 1 \tInitialize the processor stat module\n"
+    "\t\t-G\t\tShows processor counter values for below Event Names:\n"
+    "\t\tIntructions\n"
+    "\t\tDCacheMissStallCycles\n"
+    "\t\tITLBMissCycles\n"
+    "\t\tDTLBMissCycles\n"
+    "\t\tCPUCycles\n"
+    "\t Usage:\n"
+    "\t\t quorvel cpu -G <processor number> <Event Name>\n"
+    "\t Example :\n"
+    "\t\t quorvel cpu -G 1 CPUCycles ";
+
 void processor_cli_print_usage() {
-  qv::out::line("Usage: quorvel cpu --<option> <param1> <param2>");
-  qv::out::line(kStars);
-  qv::out::line(
-      "\tUsage:\n"
-      "\t\t-I 1 \tInitialize the processor stat module\n"
-      "\t\t-G\t\tShows processor counter values for below Event Names:\n"
-      "\t\tIntructions\n"
-      "\t\tDCacheMissStallCycles\n"
-      "\t\tITLBMissCycles\n"
-      "\t\tDTLBMissCycles\n"
-      "\t\tCPUCycles\n"
-      "\t Usage:\n"
-      "\t\t quorvel cpu -G <processor number> <Event Name>\n"
-      "\t Example :\n"
-      "\t\t quorvel cpu -G 1 CPUCycles ");
-  qv::out::line(kStars);
+  qv::out::format("Usage: quorvel cpu --<option> <param1> <param2>\n%s\n%s\n%s\n", kStars,
+                  kUsageText, kStars);
 }
 
 // The processor count of /proc/cpuinfo; 0 when it cannot be opened.
@@ -100,7 +101,7 @@ int query(int argc, char **argv) {
     return qv::usage();
   }
   stat.eventMask = event_mask(argc > 4 ? argv[4] : nullptr);
-  qv::json::unum("event_mask", stat.eventMask);
+  qv::json::num("event_mask", static_cast<int32_t>(stat.eventMask));  // six bits at most
 
   int32_t result = fapi_processorstat_get(&stat);
   qv::json::result(result);

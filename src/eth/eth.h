@@ -96,6 +96,13 @@ bool switch_word(const char *word, int32_t *value);
 // first for success; returns the result.
 int32_t report(int32_t result, const char *done, const char *failed);
 
+// A command of one platform operation without parameters: the long syntax
+// runs it, the short one runs it for the argument 1 and says `nothing` for
+// 0. Its result lines are `done` and `failed`, each for the long and then
+// the short syntax.
+End run_operation(Run &r, int32_t (*operation)(), const char *long_done, const char *long_failed,
+                  const char *done, const char *failed, const char *nothing);
+
 // System services: sys.cpp
 End cmd_sys_init(Run &, unsigned);
 End cmd_sys_uninit(Run &, unsigned);
@@ -156,11 +163,8 @@ void help_usage();
 // line is a tab and the title filled with spaces to 65 characters, then a
 // tab and two spaces; every body line is two tabs and the text filled to 68
 // characters; `closing` adds two tabs and 66 spaces. Tabs count as one. The
-// body is one text, a line break after each line.
+// body is one text, a line break after each line. The few screens whose
+// title line differs print their own and pass a null title.
 void print_option_screen(const char *title, const char *lines, bool closing = true);
-
-// The pieces of that layout, for the few screens whose other lines differ.
-void print_screen_lines(const char *lines);
-void print_screen_closing();
 
 }  // namespace qv::eth

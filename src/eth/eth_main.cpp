@@ -179,9 +179,15 @@ bool has_double_dash(const char *word) {
   return false;
 }
 
+// Begins the JSON object of option `o` (null: none) and returns it.
+const Option *begin_option(const Option *o) {
+  json::begin("eth", o ? o->long_name() : nullptr);
+  return o;
+}
+
 // A help screen asked for: the option's own, or (null) the summary.
 int show_help(const Option *o) {
-  json::begin("eth", o ? o->long_name() : nullptr);
+  begin_option(o);
   json::help();
   if (o)
     o->help();
@@ -190,24 +196,18 @@ int show_help(const Option *o) {
   return 0;
 }
 
-// The option of letter `c`, null for none, and its JSON object begun.
-const Option *begin_option(int c) {
-  const Option *o = by_letter(c);
-  json::begin("eth", o ? o->long_name() : nullptr);
-  return o;
-}
-
 int run_short(Run &r) {
   for (int c; (c = r.opt.getopt(r.argc, r.argv, kShortOptions)) != -1;) {
     if (r.word(3) == nullptr) {
       if (const Option *o = short_help(r.word(2))) return show_help(o);
       out::line("Invalid option entered!!");
     }
-    const Option *o = begin_option(c);
+    const Option *o = begin_option(by_letter(c));
     if (o == nullptr) {
       usage();
-      out::line("Invalid option passed!");
-      out::line("only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
+      out::line(
+          "Invalid option passed!\n"
+          "only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
     if (o->run(r) == End::Stop) break;  // the handler's caller closes the last object
@@ -227,7 +227,7 @@ int run_long(Run &r) {
   if (r.word(3) == nullptr) {
     if (const Option *o = long_help(r.word(2))) return show_help(o);
   }
-  const Option *o = begin_option(c);
+  const Option *o = begin_option(by_letter(c));
   if (o == nullptr) {
     help_usage();
     return usage();

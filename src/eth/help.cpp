@@ -5,21 +5,15 @@
 
 namespace qv::eth {
 
-void print_screen_lines(const char *lines) {
+void print_option_screen(const char *title, const char *lines, bool closing) {
+  if (title) out::format("\t%-64s\t  \n", title);
   while (*lines != '\0') {
     const char *end = lines;
     while (*end != '\0' && *end != '\n') end++;
     out::format("\t\t%-66.*s\n", static_cast<int>(end - lines), lines);
     lines = *end == '\n' ? end + 1 : end;
   }
-}
-
-void print_screen_closing() { out::format("\t\t%66s\n", ""); }
-
-void print_option_screen(const char *title, const char *lines, bool closing) {
-  out::format("\t%-64s\t  \n", title);
-  print_screen_lines(lines);
-  if (closing) print_screen_closing();
+  if (closing) out::format("\t\t%66s\n", "");
 }
 
 }  // namespace qv::eth

@@ -35,8 +35,9 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
 }  // namespace
 
 End cmd_port_mirror(Run &r, unsigned) {
-  out::line("Usage:");
-  out::line("interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
+  out::line(
+      "Usage:\n"
+      "interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
   if (r.is_long()) {
     const char *capture = r.long_value(3);
     if (capture == nullptr) return r.usage("Please enter the LAN Interface");

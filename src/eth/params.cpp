@@ -29,6 +29,17 @@ int32_t report(int32_t result, const char *done, const char *failed) {
   return result;
 }
 
+End run_operation(Run &r, int32_t (*operation)(), const char *long_done, const char *long_failed,
+                  const char *done, const char *failed, const char *nothing) {
+  if (r.is_long()) return r.stop(report(operation(), long_done, long_failed));
+  int32_t n = r.arg();
+  if (n == 1)
+    r.store(report(operation(), done, failed));
+  else if (n == 0)
+    out::line(nothing);
+  return End::Next;
+}
+
 char *Run::long_value(int i) const {
   char *w = word(i);
   return w ? split_kv(w).value : nullptr;

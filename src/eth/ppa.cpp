@@ -91,12 +91,8 @@ End cmd_ppa_init(Run &r, unsigned) {
 }
 
 End cmd_ppa_uninit(Run &r, unsigned) {
-  if (r.is_long())
-    return r.stop(report(fapi_sys_ppa_uninit(), "PPA EXIT SUCCESS..", "PPA EXIT failed.."));
-  int32_t n = r.arg();
-  if (n == 1) r.store(report(fapi_sys_ppa_uninit(), "PPA EXIT SUCCESS", "PPA EXIT failed"));
-  if (n == 0) out::line("Nothing to be done");
-  return End::Next;
+  return run_operation(r, fapi_sys_ppa_uninit, "PPA EXIT SUCCESS..", "PPA EXIT failed..",
+                       "PPA EXIT SUCCESS", "PPA EXIT failed", "Nothing to be done");
 }
 
 End cmd_ppa_enable(Run &r, unsigned) {

@@ -40,13 +40,13 @@ constexpr Keyword kKeywords[] = {
     {"add_wan", PPA_HOOK_WAN, false, "Failed to add WAN if:%s to ppa\n"},
 };
 
-// Cuts `text` at the first of `stops` (or leaves it whole) and returns the
-// character that ended it.
-char cut_at(char *text, const char *stops) {
-  while (*text != '\0' && !strchr(stops, *text)) text++;
-  char stop = *text;
+// Cuts `text` at its line break or the first `stop` (or leaves it whole)
+// and returns the character that ended it.
+char cut_at(char *text, char stop) {
+  while (*text != '\0' && *text != '\n' && *text != stop) text++;
+  char ended = *text;
   *text = '\0';
-  return stop;
+  return ended;
 }
 
 // What became of a line. A line the reader acts on has an object in the
@@ -71,11 +71,9 @@ Line load_line(char *line, int number) {
   while (*keyword == ':') keyword++;
   if (*keyword == '\0') return Line::Skipped;
   // Without a ":" the whole line, its line break included, is the keyword.
-  char *rest = strchr(keyword, ':');
-  if (rest)
-    *rest++ = '\0';
-  else
-    rest = keyword + strlen(keyword);
+  char *rest = keyword;
+  while (*rest != '\0' && *rest != ':') rest++;
+  if (*rest != '\0') *rest++ = '\0';
 
   const Keyword *kw = nullptr;
   for (const Keyword &k : kKeywords)
@@ -90,13 +88,13 @@ Line load_line(char *line, int number) {
   char *second = nullptr;
   if (kw->second_name) {
     while (*name == ' ') name++;
-    if (cut_at(name, " \n") == ' ') {
+    if (cut_at(name, ' ') == ' ') {
       second = name + strlen(name) + 1;
-      cut_at(second, "\n");
+      cut_at(second, '\n');
       if (*second == '\0') second = nullptr;
     }
   } else {
-    cut_at(name, "\n");  // the rest of the line, spaces included
+    cut_at(name, '\n');  // the rest of the line, spaces included
   }
   if (*name == '\0') return Line::Skipped;
 

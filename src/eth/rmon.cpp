@@ -108,8 +108,7 @@ End cmd_rmon_get(Run &r, unsigned) {
     if (port < kFirstPort || port > kLastPort) return r.usage("Invalid PortId Entered");
   }
   json::num("port", port);
-  out::line("");
-  out::format("Port Id=%d\n", port);
+  out::format("\nPort Id=%d\n", port);
   if (port > kLastPort) {  // long syntax only
     json::mark();
     return r.usage("Invalid PortId Entered");

@@ -145,14 +145,8 @@ int32_t set_wan_mode(const char *name) {
 }
 
 End cmd_sys_init(Run &r, unsigned) {
-  if (r.is_long())
-    return r.stop(report(fapi_sys_init(), "FAPI eth init SUCCESS", "FAPI eth init FAIL"));
-  int32_t n = r.arg();
-  if (n == 1)
-    r.store(report(fapi_sys_init(), "FAPI eth init SUCCESS..", "FAPI sys init FAIL.."));
-  else if (n == 0)
-    out::line("Nothing to be done..");
-  return End::Next;
+  return run_operation(r, fapi_sys_init, "FAPI eth init SUCCESS", "FAPI eth init FAIL",
+                       "FAPI eth init SUCCESS..", "FAPI sys init FAIL..", "Nothing to be done..");
 }
 
 End cmd_sys_uninit(Run &r, unsigned) {
@@ -207,6 +201,8 @@ End cmd_sys_get(Run &r, unsigned) {
 }
 
 void help_sys(unsigned which) {
+  const char *title = nullptr;
+  const char *lines;
   switch (which) {
     case 0:  // -A: not the common layout, no line is filled
       out::line(
@@ -225,36 +221,36 @@ void help_sys(unsigned which) {
           "\t\tquorvel eth --sys_uninit\n"
           "\t\t Or\n"
           "\t\tUsage:                                              \t      ");
-      print_screen_lines("quorvel eth -U 1\n");
+      lines = "quorvel eth -U 1\n";
       break;
     case 2:
-      print_option_screen("-D:Set sysCfg Storage",
-                          "Usage:\n"
-                          "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
-                          "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
-                          "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
-                          "wanphy=<0(Disable)/1(Enable)>\n"
-                          "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;\n"
-                          "CELL = 5\n"
-                          " Or\n"
-                          "Usage:\n"
-                          "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
-                          "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
-                          "Ex:\n"
-                          "quorvel eth -D 3 0 0 0 0 0 0\n",
-                          false);
+      title = "-D:Set sysCfg Storage";
+      lines =
+          "Usage:\n"
+          "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
+          "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
+          "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
+          "wanphy=<0(Disable)/1(Enable)>\n"
+          "WAN MODES: NONE = 0; ETH = 1; DSLxTM = 2; DSLPTM = 3; DSLATM = 4;\n"
+          "CELL = 5\n"
+          " Or\n"
+          "Usage:\n"
+          "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
+          "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
+          "Ex:\n"
+          "quorvel eth -D 3 0 0 0 0 0 0\n";
       break;
     default:  // -I: the title line alone does not follow the common layout
       out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
-      print_screen_lines(
+      lines =
           "Usage:\n"
           "quorvel eth --sys_get\n"
           " Or\n"
           "Usage :\n"
-          "quorvel eth -I 1\n");
+          "quorvel eth -I 1\n";
       break;
   }
-  print_screen_closing();
+  print_option_screen(title, lines);
 }
 
 }  // namespace qv::eth

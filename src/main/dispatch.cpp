@@ -10,20 +10,24 @@
 
 namespace {
 
-// The texts are kept in the table itself, not pointed to.
+// The word is kept in the table itself, not pointed to. The failure line,
+// printed when the handler's status is non-zero, is "Invalid command " but
+// for eth, whose line writes "Command".
 struct Subcommand {
   char word[10];
+  bool capital_failure;
   int (*handler)(int, char **);
-  char failure[17];  // printed when the handler's status is non-zero
+
+  const char *failure() const { return capital_failure ? "Invalid Command " : "Invalid command "; }
 };
 
 // Searched in this order: a leading part of a word (even the empty text)
 // selects the first word it begins, so "" and "l" select led.
 constexpr Subcommand kSubcommands[] = {
-    {"led", sys_LED_Main, "Invalid command "},
-    {"cpu", sys_Processor_Main, "Invalid command "},
-    {"eth", sys_Eth_Main, "Invalid Command "},
-    {"interface", sys_Interface_Main, "Invalid command "},
+    {"led", false, sys_LED_Main},
+    {"cpu", false, sys_Processor_Main},
+    {"eth", true, sys_Eth_Main},
+    {"interface", false, sys_Interface_Main},
 };
 
 // What --help adds to the top-level screen.
@@ -47,7 +51,7 @@ int run_words(int argc, char **argv) {
     // A failure that printed nothing of its own says what is printed here.
     qv::json::end(status != 0 ? sub.failure : nullptr);
     if (status == 0) return 0;
-    qv::out::line(sub.failure);
+    qv::out::line(sub.failure());
     return exit_status(status);
   }
   qv::json::begin(nullptr, nullptr);

@@ -49,7 +49,7 @@ int run_words(int argc, char **argv) {
     if (!word || !qv::begins_with(sub.word, word)) continue;
     int status = sub.handler(argc, argv);
     // A failure that printed nothing of its own says what is printed here.
-    qv::json::end(status != 0 ? sub.failure : nullptr);
+    qv::json::end(status != 0 ? sub.failure() : nullptr);
     if (status == 0) return 0;
     qv::out::line(sub.failure());
     return exit_status(status);

@@ -268,32 +268,41 @@ bool read_setting(Setting setting, bool is_long, const char *text, SettingValue 
   return true;
 }
 
-// The platform operations of the commands, in pairs of a query and its
-// setting (rows in command order): the query fills one field of PortInfo,
-// the setting takes a word or a number.
-struct PortOperations {
-  int32_t (*query)(int32_t port, PortInfo *info);
-  int32_t PortInfo::*field;
-  int32_t (*set_word)(int32_t port, const char *word);
-  int32_t (*set_number)(int32_t port, int32_t number);
-};
-constexpr PortOperations kOperations[] = {
-    {fapi_port_getLinkState, &PortInfo::linkState, fapi_port_setLinkState, nullptr},
-    {fapi_port_getstatus, &PortInfo::portStatus, nullptr, fapi_port_setstatus},
-    {fapi_port_getbitrate, &PortInfo::bitRate, nullptr, fapi_port_setbitrate},
-    {fapi_port_getDuplexMode, &PortInfo::duplexMode, fapi_port_setDuplexMode, nullptr},
-};
-
-// The command's platform operation. A query's value is left in `*value`.
+// The command's platform operation, called by name: a table of the
+// operations' addresses would cost a symbol lookup for each at every start.
+// A query's value is left in `*value`.
 int32_t call(PortCommand command, int32_t port, const SettingValue &setting, int32_t *value) {
-  const PortOperations &op = kOperations[command / 2];
-  if (command % 2 == 0) {
-    PortInfo info{};
-    int32_t status = op.query(port, &info);
-    *value = info.*op.field;
-    return status;
+  PortInfo info{};
+  int32_t status = 0;
+  switch (command) {
+    case kGetLinkStatus:
+      status = fapi_port_getLinkState(port, &info);
+      *value = info.linkState;
+      break;
+    case kSetLinkStatus:
+      return fapi_port_setLinkState(port, setting.word);
+    case kGetPortStatus:
+      status = fapi_port_getstatus(port, &info);
+      *value = info.portStatus;
+      break;
+    case kSetPortStatus:
+      return fapi_port_setstatus(port, setting.number);
+    case kGetRate:
+      status = fapi_port_getbitrate(port, &info);
+      *value = info.bitRate;
+      break;
+    case kSetRate:
+      return fapi_port_setbitrate(port, setting.number);
+    case kGetDuplex:
+      status = fapi_port_getDuplexMode(port, &info);
+      *value = info.duplexMode;
+      break;
+    case kSetDuplex:
+      return fapi_port_setDuplexMode(port, setting.word);
+    case kPortCommandCount:
+      break;
   }
-  return op.set_word ? op.set_word(port, setting.word) : op.set_number(port, setting.number);
+  return status;
 }
 
 End port_command(Run &r, PortCommand command) {

@@ -90,9 +90,13 @@ End cmd_ppa_init(Run &r, unsigned) {
   return End::Next;
 }
 
+// Taking a platform operation's address would cost a symbol lookup at
+// every start; a function of the tool's own costs nothing.
+static int32_t ppa_uninit() { return fapi_sys_ppa_uninit(); }
+
 End cmd_ppa_uninit(Run &r, unsigned) {
-  return run_operation(r, fapi_sys_ppa_uninit, "PPA EXIT SUCCESS..", "PPA EXIT failed..",
-                       "PPA EXIT SUCCESS", "PPA EXIT failed", "Nothing to be done");
+  return run_operation(r, ppa_uninit, "PPA EXIT SUCCESS..", "PPA EXIT failed..", "PPA EXIT SUCCESS",
+                       "PPA EXIT failed", "Nothing to be done");
 }
 
 End cmd_ppa_enable(Run &r, unsigned) {
@@ -117,8 +121,8 @@ End cmd_ppa_enable(Run &r, unsigned) {
   json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
   if (r.is_long())
-    return r.stop(report(result, "PPA Control commad executed successfully..",
-                         "PPA Control command failed"));
+    return r.stop(
+        report(result, "PPA Control commad executed successfully..", "PPA Control command failed"));
   r.store(report(result, "PPA Control commad executed successfully", "PPA Control command failed"));
   return End::Next;
 }

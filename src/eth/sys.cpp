@@ -144,8 +144,12 @@ int32_t set_wan_mode(const char *name) {
   return -1;
 }
 
+// Taking a platform operation's address would cost a symbol lookup at
+// every start; a function of the tool's own costs nothing.
+static int32_t sys_init() { return fapi_sys_init(); }
+
 End cmd_sys_init(Run &r, unsigned) {
-  return run_operation(r, fapi_sys_init, "FAPI eth init SUCCESS", "FAPI eth init FAIL",
+  return run_operation(r, sys_init, "FAPI eth init SUCCESS", "FAPI eth init FAIL",
                        "FAPI eth init SUCCESS..", "FAPI sys init FAIL..", "Nothing to be done..");
 }
 

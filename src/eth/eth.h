@@ -7,6 +7,7 @@
 
 #include "common/json.h"
 #include "common/optparse.h"
+#include "common/text_block.h"
 #include "platform/ethfapi.h"
 #include "platform/sysfapi.h"
 
@@ -166,5 +167,11 @@ void help_usage();
 // body is one text, a line break after each line. The few screens whose
 // title line differs print their own and pass a null title.
 void print_option_screen(const char *title, const char *lines, bool closing = true);
+
+// Screen `which` of a table whose rows are the title and the body lines.
+template <unsigned Size, unsigned Rows>
+void print_option_screen(const TextTable<Size, Rows, 2> &screens, unsigned which) {
+  print_option_screen(screens.at(which, 0), screens.at(which, 1));
+}
 
 }  // namespace qv::eth

@@ -4,33 +4,21 @@
 #include "common/json.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "common/out.h"
+#include "capture.h"
 
 namespace {
 
 // The document of one object holding `text` as "s".
 std::string document_with(const std::string &text) {
-  fflush(stdout);
-  FILE *capture = tmpfile();
-  int saved = dup(fileno(stdout));
-  dup2(fileno(capture), fileno(stdout));
-  qv::json::start(true);
-  qv::json::begin(nullptr, nullptr);
-  qv::json::str("s", text.c_str());
-  qv::json::finish();
-  fflush(stdout);
-  dup2(saved, fileno(stdout));
-  close(saved);
-  std::string out;
-  rewind(capture);
-  for (int c; (c = fgetc(capture)) != EOF;) out.push_back(static_cast<char>(c));
-  fclose(capture);
-  return out;
+  return captured_stdout([&] {
+    qv::json::start(true);
+    qv::json::begin(nullptr, nullptr);
+    qv::json::str("s", text.c_str());
+    qv::json::finish();
+  });
 }
 
 TEST(Json, StringsAreEscapedAndHoldOnlyUtf8) {

@@ -122,7 +122,7 @@ int32_t IsIntfDefined(const char *name);
 // and fuzzers run on other text): 0 when the name is listed, else -1.
 int32_t find_intf(FILE *netdev, const char *name);
 void set_system_defaults(PPAInitConfig &init);  // start-up values, also of -F
-void help_ppa(unsigned which);  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
+void help_ppa(unsigned which);                  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
 
 // Acceleration configuration file: ppa_cfg.cpp
 End cmd_ppa_cfg(Run &, unsigned);

@@ -17,6 +17,34 @@ namespace qv::eth {
 
 namespace {
 
+// The help and command functions the table names, each once: a row keeps
+// the index of its own (a byte, where a pointer would also need relocating
+// when the program is loaded). The enumerators follow the arrays' order.
+constexpr Help kHelps[] = {help_sys,  help_ppa,           help_rmonstats,
+                           help_port, help_setportmirror, help_ppa_add_cfg_file};
+enum HelpIndex : uint8_t { kSysHelp, kPpaHelp, kRmonHelp, kPortHelp, kMirrorHelp, kCfgHelp };
+constexpr Command kCommands[] = {cmd_sys_init, cmd_sys_uninit, cmd_sys_set,    cmd_sys_get,
+                                 cmd_ppa_intf, cmd_ppa_init,   cmd_ppa_uninit, cmd_ppa_enable,
+                                 cmd_rmon_get, cmd_port,       cmd_get_portid, cmd_port_mirror,
+                                 cmd_ppa_cfg};
+enum CommandIndex : uint8_t {
+  kSysInit,
+  kSysUninit,
+  kSysSet,
+  kSysGet,
+  kPpaIntf,
+  kPpaInit,
+  kPpaUninit,
+  kPpaEnable,
+  kRmonGet,
+  kPort,
+  kGetPortid,
+  kPortMirror,
+  kPpaCfg
+};
+static_assert(sizeof kHelps / sizeof kHelps[0] == kCfgHelp + 1, "one enumerator per help function");
+static_assert(sizeof kCommands / sizeof kCommands[0] == kPpaCfg + 1, "one enumerator per command");
+
 // The table as it is written: kOptions below is made from it at compile
 // time, with the long names gathered into one block of text.
 struct OptionText {
@@ -24,33 +52,33 @@ struct OptionText {
   const char *long_name;    // --long_name
   ArgRequirement long_arg;  // the short syntax requires an argument for every letter
   bool long_help;           // a lone long option word containing long_name shows `help`
-  Help help;                // the option's own help screen
-  Command run;
-  uint8_t which;            // handed to `help` and `run`
+  HelpIndex help;           // the option's own help screen
+  CommandIndex run;
+  uint8_t which;  // handed to `help` and `run`
 };
 
 constexpr OptionText kOptionTexts[] = {
-    {'A', "sys_init", no_argument, false, help_sys, cmd_sys_init, 0},
-    {'U', "sys_uninit", no_argument, false, help_sys, cmd_sys_uninit, 1},
-    {'D', "sys_set", required_argument, true, help_sys, cmd_sys_set, 2},
-    {'I', "sys_get", no_argument, false, help_sys, cmd_sys_get, 3},
-    {'R', "ppa_add", required_argument, true, help_ppa, cmd_ppa_intf, 0},
-    {'G', "ppa_del", required_argument, true, help_ppa, cmd_ppa_intf, 1},
-    {'S', "ppa_init", no_argument, false, help_ppa, cmd_ppa_init, 2},
-    {'P', "ppa_uninit", no_argument, false, help_ppa, cmd_ppa_uninit, 3},
-    {'T', "ppa_enable", required_argument, true, help_ppa, cmd_ppa_enable, 4},
-    {'J', "rmon_get", required_argument, true, help_rmonstats, cmd_rmon_get, 0},
-    {'L', "set_portstatus", required_argument, true, help_port, cmd_port, 3},
-    {'N', "set_rate", required_argument, true, help_port, cmd_port, 5},
-    {'O', "set_duplex", required_argument, true, help_port, cmd_port, 7},
-    {'X', "get_portstatus", required_argument, true, help_port, cmd_port, 2},
-    {'Y', "get_rate", required_argument, true, help_port, cmd_port, 4},
-    {'Z', "get_duplex", required_argument, true, help_port, cmd_port, 6},
-    {'B', "get_portid", required_argument, true, help_port, cmd_get_portid, 8},
-    {'E', "get_linkstatus", required_argument, true, help_port, cmd_port, 0},
-    {'H', "set_linkstatus", required_argument, true, help_port, cmd_port, 1},
-    {'M', "port_mirror", required_argument, false, help_setportmirror, cmd_port_mirror, 0},
-    {'F', "ppa_cfg", required_argument, false, help_ppa_add_cfg_file, cmd_ppa_cfg, 0},
+    {'A', "sys_init", no_argument, false, kSysHelp, kSysInit, 0},
+    {'U', "sys_uninit", no_argument, false, kSysHelp, kSysUninit, 1},
+    {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2},
+    {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3},
+    {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0},
+    {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1},
+    {'S', "ppa_init", no_argument, false, kPpaHelp, kPpaInit, 2},
+    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kPpaUninit, 3},
+    {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4},
+    {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0},
+    {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3},
+    {'N', "set_rate", required_argument, true, kPortHelp, kPort, 5},
+    {'O', "set_duplex", required_argument, true, kPortHelp, kPort, 7},
+    {'X', "get_portstatus", required_argument, true, kPortHelp, kPort, 2},
+    {'Y', "get_rate", required_argument, true, kPortHelp, kPort, 4},
+    {'Z', "get_duplex", required_argument, true, kPortHelp, kPort, 6},
+    {'B', "get_portid", required_argument, true, kPortHelp, kGetPortid, 8},
+    {'E', "get_linkstatus", required_argument, true, kPortHelp, kPort, 0},
+    {'H', "set_linkstatus", required_argument, true, kPortHelp, kPort, 1},
+    {'M', "port_mirror", required_argument, false, kMirrorHelp, kPortMirror, 0},
+    {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0},
 };
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 
@@ -62,36 +90,6 @@ constexpr TextBlock<Size, uint8_t> make_long_names() {
   return names;
 }
 constexpr auto kLongNames = make_long_names<make_long_names<256>().used>();
-
-// The functions of one column, each once, in the order the rows first name
-// them: the rows keep an index into them (a byte, where a pointer would
-// also need relocating when the program is loaded).
-template <typename Fn, Fn OptionText::*column>
-struct Functions {
-  Fn fn[kOptionCount] = {};
-  unsigned count = 0;
-
-  constexpr Functions() {
-    for (const OptionText &o : kOptionTexts)
-      if (index(o.*column) == count) fn[count++] = o.*column;
-  }
-  constexpr unsigned index(Fn f) const {
-    unsigned i = 0;
-    while (i < count && fn[i] != f) i++;
-    return i;
-  }
-};
-
-template <typename Fn, Fn OptionText::*column>
-constexpr auto distinct = [] {
-  constexpr Functions<Fn, column> all{};
-  std::array<Fn, all.count> fns{};
-  for (unsigned i = 0; i < all.count; i++) fns[i] = all.fn[i];
-  return fns;
-}();
-
-constexpr auto kHelps = distinct<Help, &OptionText::help>;
-constexpr auto kCommands = distinct<Command, &OptionText::run>;
 
 // An option as the tool keeps it: its long name is an offset into
 // kLongNames, its help and command indices into kHelps and kCommands.
@@ -111,8 +109,6 @@ struct Option {
 constexpr std::array<Option, kOptionCount> kOptions = [] {
   std::array<Option, kOptionCount> table{};
   auto names = kLongNames;  // holds every name already: add() finds its offset
-  constexpr Functions<Help, &OptionText::help> helps{};
-  constexpr Functions<Command, &OptionText::run> commands{};
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
     table[i] = {o.letter,
@@ -120,8 +116,8 @@ constexpr std::array<Option, kOptionCount> kOptions = [] {
                 static_cast<uint8_t>(o.long_arg),
                 o.long_help,
                 o.which,
-                static_cast<uint8_t>(helps.index(o.help)),
-                static_cast<uint8_t>(commands.index(o.run))};
+                o.help,
+                o.run};
   }
   return table;
 }();

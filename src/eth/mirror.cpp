@@ -25,10 +25,10 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
   json::flag("enable", enable);
   int32_t s = enable ? fapi_EnablePortMirror(capture, mirror_if)
                      : fapi_DisablePortMirror(capture, mirror_if);
-  const char *done = enable ? (is_long ? "Port Mirror Configuration success!!"
-                                       : "Port Mirror Configuration success")
-                            : (is_long ? "Disable Port Mirror success!!"
-                                       : "Disable Port Mirror success");
+  const char *done =
+      enable
+          ? (is_long ? "Port Mirror Configuration success!!" : "Port Mirror Configuration success")
+          : (is_long ? "Disable Port Mirror success!!" : "Disable Port Mirror success");
   return report(s, done, "Port Mirror Config Failed");
 }
 

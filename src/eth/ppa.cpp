@@ -117,8 +117,8 @@ End cmd_ppa_enable(Run &r, unsigned) {
   json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
   if (r.is_long())
-    return r.stop(report(result, "PPA Control commad executed successfully..",
-                         "PPA Control command failed"));
+    return r.stop(
+        report(result, "PPA Control commad executed successfully..", "PPA Control command failed"));
   r.store(report(result, "PPA Control commad executed successfully", "PPA Control command failed"));
   return End::Next;
 }

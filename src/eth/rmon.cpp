@@ -44,8 +44,10 @@ constexpr CounterText kCounterTexts[] = {
     QV_COUNTER("Packets65to127Bytes=%" PRIu64 "\n", "packets65to127_bytes", packets65to127Bytes),
     QV_COUNTER("Packets128to255Bytes=%" PRIu64 "\n", "packets128to255_bytes", packets128to255Bytes),
     QV_COUNTER("Packets256to511Bytes=%" PRIu64 "\n", "packets256to511_bytes", packets256to511Bytes),
-    QV_COUNTER("Packets512to1023Bytes=%" PRIu64 "\n", "packets512to1023_bytes", packets512to1023Bytes),
-    QV_COUNTER("Packets1024to1518Bytes=%" PRIu64 "\n", "packets1024to1518_bytes", packets1024to1518Bytes),
+    QV_COUNTER("Packets512to1023Bytes=%" PRIu64 "\n", "packets512to1023_bytes",
+               packets512to1023Bytes),
+    QV_COUNTER("Packets1024to1518Bytes=%" PRIu64 "\n", "packets1024to1518_bytes",
+               packets1024to1518Bytes),
 };
 #undef QV_COUNTER
 constexpr unsigned kCounterCount = sizeof kCounterTexts / sizeof kCounterTexts[0];

@@ -37,7 +37,8 @@ State s;
 // array, its key. False outside a command's object.
 bool member(const char *key) {
   if (!s.object_open) return false;
-  out::raw(s.comma ? (key ? ",\"%s\":" : ",") : (key ? "\"%s\":" : ""), key);
+  if (s.comma) out::raw(",");
+  if (key) out::raw("\"%s\":", key);
   s.comma = true;
   return true;
 }

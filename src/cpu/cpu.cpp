@@ -157,8 +157,8 @@ int sys_Processor_Main(int argc, char **argv) {
   bool load = command == 0;
   int32_t result = load ? fapi_processorstat_init() : fapi_processorstat_uninit();
   qv::json::result(result);
-  qv::out::format("%s %s modules for processor stats!!\n", result == 0 ? "Sucessfully" : "Failed to",
-                  load ? "load" : "unload");
+  qv::out::format("%s %s modules for processor stats!!\n",
+                  result == 0 ? "Sucessfully" : "Failed to", load ? "load" : "unload");
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/json.h"
 #include "common/optparse.h"
+#include "common/text_block.h"
 #include "platform/ethfapi.h"
 #include "platform/sysfapi.h"
 
@@ -121,7 +122,7 @@ int32_t IsIntfDefined(const char *name);
 // and fuzzers run on other text): 0 when the name is listed, else -1.
 int32_t find_intf(FILE *netdev, const char *name);
 void set_system_defaults(PPAInitConfig &init);  // start-up values, also of -F
-void help_ppa(unsigned which);  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
+void help_ppa(unsigned which);                  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
 
 // Acceleration configuration file: ppa_cfg.cpp
 End cmd_ppa_cfg(Run &, unsigned);
@@ -166,5 +167,11 @@ void help_usage();
 // body is one text, a line break after each line. The few screens whose
 // title line differs print their own and pass a null title.
 void print_option_screen(const char *title, const char *lines, bool closing = true);
+
+// Screen `which` of a table whose rows are the title and the body lines.
+template <unsigned Size, unsigned Rows>
+void print_option_screen(const TextTable<Size, Rows, 2> &screens, unsigned which) {
+  print_option_screen(screens.at(which, 0), screens.at(which, 1));
+}
 
 }  // namespace qv::eth

@@ -17,31 +17,33 @@ namespace qv::eth {
 
 namespace {
 
-// The functions the rows name, each once: the rows keep an index into
-// these tables (a byte, where a pointer would also need relocating when the
-// program is loaded).
-enum HelpIndex : uint8_t { kHelpSys, kHelpPpa, kHelpRmon, kHelpPort, kHelpMirror, kHelpCfg };
+// The help and command functions the table names, each once: a row keeps
+// the index of its own (a byte, where a pointer would also need relocating
+// when the program is loaded). The enumerators follow the arrays' order.
 constexpr Help kHelps[] = {help_sys,  help_ppa,           help_rmonstats,
                            help_port, help_setportmirror, help_ppa_add_cfg_file};
-enum RunIndex : uint8_t {
-  kRunSysInit,
-  kRunSysUninit,
-  kRunSysSet,
-  kRunSysGet,
-  kRunPpaIntf,
-  kRunPpaInit,
-  kRunPpaUninit,
-  kRunPpaEnable,
-  kRunRmon,
-  kRunPort,
-  kRunPortid,
-  kRunMirror,
-  kRunCfg
-};
+enum HelpIndex : uint8_t { kSysHelp, kPpaHelp, kRmonHelp, kPortHelp, kMirrorHelp, kCfgHelp };
 constexpr Command kCommands[] = {cmd_sys_init, cmd_sys_uninit, cmd_sys_set,    cmd_sys_get,
                                  cmd_ppa_intf, cmd_ppa_init,   cmd_ppa_uninit, cmd_ppa_enable,
                                  cmd_rmon_get, cmd_port,       cmd_get_portid, cmd_port_mirror,
                                  cmd_ppa_cfg};
+enum CommandIndex : uint8_t {
+  kSysInit,
+  kSysUninit,
+  kSysSet,
+  kSysGet,
+  kPpaIntf,
+  kPpaInit,
+  kPpaUninit,
+  kPpaEnable,
+  kRmonGet,
+  kPort,
+  kGetPortid,
+  kPortMirror,
+  kPpaCfg
+};
+static_assert(sizeof kHelps / sizeof kHelps[0] == kCfgHelp + 1, "one enumerator per help function");
+static_assert(sizeof kCommands / sizeof kCommands[0] == kPpaCfg + 1, "one enumerator per command");
 
 // The table as it is written: kOptions below is made from it at compile
 // time, with the long names gathered into one block of text.
@@ -51,32 +53,32 @@ struct OptionText {
   ArgRequirement long_arg;  // the short syntax requires an argument for every letter
   bool long_help;           // a lone long option word containing long_name shows `help`
   HelpIndex help;           // the option's own help screen
-  RunIndex run;
+  CommandIndex run;
   uint8_t which;  // handed to `help` and `run`
 };
 
 constexpr OptionText kOptionTexts[] = {
-    {'A', "sys_init", no_argument, false, kHelpSys, kRunSysInit, 0},
-    {'U', "sys_uninit", no_argument, false, kHelpSys, kRunSysUninit, 1},
-    {'D', "sys_set", required_argument, true, kHelpSys, kRunSysSet, 2},
-    {'I', "sys_get", no_argument, false, kHelpSys, kRunSysGet, 3},
-    {'R', "ppa_add", required_argument, true, kHelpPpa, kRunPpaIntf, 0},
-    {'G', "ppa_del", required_argument, true, kHelpPpa, kRunPpaIntf, 1},
-    {'S', "ppa_init", no_argument, false, kHelpPpa, kRunPpaInit, 2},
-    {'P', "ppa_uninit", no_argument, false, kHelpPpa, kRunPpaUninit, 3},
-    {'T', "ppa_enable", required_argument, true, kHelpPpa, kRunPpaEnable, 4},
-    {'J', "rmon_get", required_argument, true, kHelpRmon, kRunRmon, 0},
-    {'L', "set_portstatus", required_argument, true, kHelpPort, kRunPort, 3},
-    {'N', "set_rate", required_argument, true, kHelpPort, kRunPort, 5},
-    {'O', "set_duplex", required_argument, true, kHelpPort, kRunPort, 7},
-    {'X', "get_portstatus", required_argument, true, kHelpPort, kRunPort, 2},
-    {'Y', "get_rate", required_argument, true, kHelpPort, kRunPort, 4},
-    {'Z', "get_duplex", required_argument, true, kHelpPort, kRunPort, 6},
-    {'B', "get_portid", required_argument, true, kHelpPort, kRunPortid, 8},
-    {'E', "get_linkstatus", required_argument, true, kHelpPort, kRunPort, 0},
-    {'H', "set_linkstatus", required_argument, true, kHelpPort, kRunPort, 1},
-    {'M', "port_mirror", required_argument, false, kHelpMirror, kRunMirror, 0},
-    {'F', "ppa_cfg", required_argument, false, kHelpCfg, kRunCfg, 0},
+    {'A', "sys_init", no_argument, false, kSysHelp, kSysInit, 0},
+    {'U', "sys_uninit", no_argument, false, kSysHelp, kSysUninit, 1},
+    {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2},
+    {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3},
+    {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0},
+    {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1},
+    {'S', "ppa_init", no_argument, false, kPpaHelp, kPpaInit, 2},
+    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kPpaUninit, 3},
+    {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4},
+    {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0},
+    {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3},
+    {'N', "set_rate", required_argument, true, kPortHelp, kPort, 5},
+    {'O', "set_duplex", required_argument, true, kPortHelp, kPort, 7},
+    {'X', "get_portstatus", required_argument, true, kPortHelp, kPort, 2},
+    {'Y', "get_rate", required_argument, true, kPortHelp, kPort, 4},
+    {'Z', "get_duplex", required_argument, true, kPortHelp, kPort, 6},
+    {'B', "get_portid", required_argument, true, kPortHelp, kGetPortid, 8},
+    {'E', "get_linkstatus", required_argument, true, kPortHelp, kPort, 0},
+    {'H', "set_linkstatus", required_argument, true, kPortHelp, kPort, 1},
+    {'M', "port_mirror", required_argument, false, kMirrorHelp, kPortMirror, 0},
+    {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0},
 };
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 

@@ -195,13 +195,19 @@ constexpr bool rows_in_command_order() {
 }
 static_assert(rows_in_command_order(), "one row per port command, in command order");
 
-// The same table as the commands keep it: offsets into one block of text.
+// The same table as the commands keep it: offsets into one block of text,
+// the pairs kept as one set of texts for each syntax.
+struct SyntaxTexts {
+  uint16_t missing, invalid, echo, failed, done;
+};
+
 struct PortRow {
   Setting setting;
   bool blank_after_key;
   bool late_echo;
   uint16_t wrong_key, no_port;
-  uint16_t missing[2], invalid[2], echo[2], failed[2], done[2], named[2];
+  uint16_t named[2];
+  SyntaxTexts texts[2];  // [short syntax, long syntax]
 };
 
 template <unsigned Size>
@@ -222,11 +228,9 @@ constexpr PackedPortTexts<Size> pack_port_texts() {
     row.wrong_key = packed.block.add(t.wrong_key);
     row.no_port = packed.block.add(t.no_port);
     for (int s = 0; s < 2; s++) {
-      row.missing[s] = packed.block.add(t.missing[s]);
-      row.invalid[s] = packed.block.add(t.invalid[s]);
-      row.echo[s] = packed.block.add(t.echo[s]);
-      row.failed[s] = packed.block.add(t.failed[s]);
-      row.done[s] = packed.block.add(t.done[s]);
+      row.texts[s] = {packed.block.add(t.missing[s]), packed.block.add(t.invalid[s]),
+                      packed.block.add(t.echo[s]), packed.block.add(t.failed[s]),
+                      packed.block.add(t.done[s])};
       row.named[s] = packed.block.add(t.named[s]);
     }
   }
@@ -307,7 +311,7 @@ int32_t call(PortCommand command, int32_t port, const SettingValue &setting, int
 
 End port_command(Run &r, PortCommand command) {
   const PortRow &row = kPort.rows[command];
-  const int syntax = r.is_long() ? 1 : 0;
+  const SyntaxTexts &texts = row.texts[r.is_long() ? 1 : 0];
   int32_t port;
   if (r.is_long()) {
     const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
@@ -327,13 +331,13 @@ End port_command(Run &r, PortCommand command) {
   if (!query) {
     const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
     if (text == nullptr) {
-      say(row.missing[syntax], port);
+      say(texts.missing, port);
       return r.usage();
     }
-    if (!row.late_echo) say(row.echo[syntax], port);
+    if (!row.late_echo) say(texts.echo, port);
     if (!read_setting(row.setting, r.is_long(), text, &setting)) {
       json::mark();
-      say(row.invalid[syntax], port);
+      say(texts.invalid, port);
       return r.usage();
     }
     if (setting.word)
@@ -341,18 +345,18 @@ End port_command(Run &r, PortCommand command) {
     else
       json::num(key, setting.number);
   }
-  if (query || row.late_echo) say(row.echo[syntax], port, setting.word);
+  if (query || row.late_echo) say(texts.echo, port, setting.word);
 
   int32_t value = 0;
   int32_t status = call(command, port, setting, &value);
   json::result(status);
   if (query && status == 0) json::num(key, value);
   if (status != 0)
-    say(row.failed[syntax], port);
+    say(texts.failed, port);
   else if (row.named[0] != 0)
     say(value == 0 || value == 1 ? row.named[value] : 0, port);
   else
-    say(row.done[syntax], query ? value : port);
+    say(texts.done, query ? value : port);
   return r.done(status, r.arg_index() + (query ? 0 : 1));
 }
 
@@ -505,9 +509,6 @@ constexpr const char *kScreenTexts[][2] = {
 
 }  // namespace
 
-void help_port(unsigned which) {
-  constexpr auto &screens = kTextTable<kScreenTexts>;
-  print_option_screen(screens.at(which, 0), screens.at(which, 1));
-}
+void help_port(unsigned which) { print_option_screen(kTextTable<kScreenTexts>, which); }
 
 }  // namespace qv::eth

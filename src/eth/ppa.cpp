@@ -210,9 +210,6 @@ constexpr const char *kScreenTexts[][2] = {
 
 }  // namespace
 
-void help_ppa(unsigned which) {
-  constexpr auto &screens = kTextTable<kScreenTexts>;
-  print_option_screen(screens.at(which, 0), screens.at(which, 1));
-}
+void help_ppa(unsigned which) { print_option_screen(kTextTable<kScreenTexts>, which); }
 
 }  // namespace qv::eth

@@ -140,9 +140,12 @@ constexpr Rules<Size> make_rules() {
   Rules<Size> rules{};
   for (unsigned i = 0; i < kRuleCount; i++) {
     const RuleText &t = kRuleTexts[i];
-    rules.rows[i] = {t.field,  t.max,
-                     rules.block.add(t.message), rules.block.add(t.then),
-                     t.letter, static_cast<uint8_t>(t.min),
+    rules.rows[i] = {t.field,
+                     t.max,
+                     rules.block.add(t.message),
+                     rules.block.add(t.then),
+                     t.letter,
+                     static_cast<uint8_t>(t.min),
                      static_cast<uint8_t>(t.reset)};
   }
   rules.trigger_help = rules.block.add(kTriggerHelp);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "main/handlers.h"
 
 namespace {
@@ -26,19 +27,9 @@ Result run_tool(std::vector<std::string> words) {
   for (std::string &w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
-  fflush(stdout);
-  FILE *capture = tmpfile();
-  int saved = dup(fileno(stdout));
-  dup2(fileno(capture), fileno(stdout));
-  int status = qv::run(static_cast<int>(argv.size()) - 1, argv.data());
-  fflush(stdout);
-  dup2(saved, fileno(stdout));
-  close(saved);
-
-  std::string out;
-  rewind(capture);
-  for (int c; (c = fgetc(capture)) != EOF;) out.push_back(static_cast<char>(c));
-  fclose(capture);
+  int status = 0;
+  std::string out =
+      captured_stdout([&] { status = qv::run(static_cast<int>(argv.size()) - 1, argv.data()); });
   return {status, out};
 }
 

@@ -104,9 +104,9 @@ TEST(Text, SplitKvMatchesStrtok) {
 // iequals must agree with strcasecmp in the C locale: ASCII letters only,
 // the characters beside A-Z and a-z and bytes past ASCII compared as they are.
 TEST(Text, IequalsMatchesStrcasecmp) {
-  const char *const words[] = {"ENABLE", "enable", "EnAbLe", "enabl",  "enablee", "",
-                               "@",      "`",      "[",      "{",      "\xc9",    "\xe9",
-                               "up",     "UP",     "Up",     "uP",     "u",       "upx"};
+  const char *const words[] = {"ENABLE", "enable", "EnAbLe", "enabl", "enablee", "",
+                               "@",      "`",      "[",      "{",     "\xc9",    "\xe9",
+                               "up",     "UP",     "Up",     "uP",    "u",       "upx"};
   for (const char *a : words)
     for (const char *b : words)
       EXPECT_EQ(qv::iequals(a, b), strcasecmp(a, b) == 0) << '"' << a << "\" \"" << b << '"';

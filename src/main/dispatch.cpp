@@ -103,7 +103,7 @@ namespace qv {
 
 int run(int argc, char **argv) {
   // The tool's own options, before the subcommand word.
-  bool json = false, force = false;
+  bool json = false, force = false, no_file = false;
   const char *batch = nullptr;
   int first = 1;
   for (int o; first < argc && (o = own_option(argv[first])) != 0; first++) {
@@ -114,12 +114,12 @@ int run(int argc, char **argv) {
     else if (++first < argc)
       batch = argv[first];
     else
-      force = true;  // no file: refused below
+      no_file = true;
   }
   json::start(json);
   int status = 2;
   // A batch takes its commands from its file alone; -f goes with a batch.
-  if (batch ? first < argc : force) {
+  if (no_file || (batch ? first < argc : force)) {
     static constexpr char kUsage[] = "usage: quorvel [-j] [-f] -b FILE (- for standard input)";
     dprintf(2, "quorvel: %s\n", kUsage);
     json::error_object(kUsage);

@@ -18,7 +18,8 @@
 #     the instructions of a command with it and without;
 #   - installed stripped size of the MIPS builds (glibc, built here:
 #     hardened as shipped, without the hardening, and with the tool in
-#     MIPS16e beside MIPS32; musl where the mips-musl preset's build exists,
+#     MIPS16e beside MIPS32; the tree before the JSON and batch modes, from
+#     the repository's history, for what those modes add; musl where the mips-musl preset's build exists,
 #     build/mips-musl);
 #   - the NEEDED entries of the installed tools.
 # The floor and the stand-ins are built with the flags of the tool's
@@ -335,6 +336,28 @@ echo "  the tool in MIPS16e:          $(size_of "$mips16")"
 if [ -n "$mips" ] && [ -n "$mips16" ]; then
   echo "  MIPS16e beside MIPS32: $(awk -v a="$(bytes_of "$mips16")" -v b="$(bytes_of "$mips")" \
     'BEGIN { printf "%.1f %%", 100 * a / b }')"
+fi
+# What the JSON and batch modes cost: the tree just before them, from the
+# repository's history, built for MIPS without the hardening and with the
+# same large-file flag, beside today's unhardened build.
+before_modes=99ea7f4
+mips_before=""
+if [ -n "$mips_plain" ] && git -C "$src" cat-file -e "$before_modes^{commit}" 2>/dev/null; then
+  rm -rf "$work/before-modes-src"
+  mkdir -p "$work/before-modes-src"
+  if git -C "$src" archive "$before_modes" | tar -x -C "$work/before-modes-src"; then
+    src_now=$src
+    src=$work/before-modes-src
+    mips_before=$(build mips-before-modes --toolchain "$toolchain" \
+      -DCMAKE_CXX_FLAGS=-D_FILE_OFFSET_BITS=64)
+    src=$src_now
+  fi
+fi
+if [ -n "$mips_before" ]; then
+  echo "  before the JSON and batch modes ($before_modes), unhardened: $(bytes_of "$mips_before") bytes;" \
+    "the modes add $(($(bytes_of "$mips_plain") - $(bytes_of "$mips_before"))) bytes"
+else
+  echo "  before the JSON and batch modes ($before_modes): not built (no history or no build)"
 fi
 # The mips-musl preset builds musl from source first; where that build has
 # been made, its tool's own build tree is brought up to date and installed.

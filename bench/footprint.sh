@@ -10,7 +10,8 @@
 #     parses the same words and makes the same platform call. Both run
 #     against the same trivial stand-ins for all the platform operations
 #     (built here under the platform libraries' names, found through
-#     LD_LIBRARY_PATH);
+#     LD_LIBRARY_PATH); and eth -X 2 once more beside the floor linking
+#     every platform operation, as the tool does;
 #   - peak resident set size of both, the least of many runs, and their
 #     exact resident memory at exit without address-space randomisation
 #     (repeatable), with the part that is the program's own file;
@@ -143,6 +144,19 @@ floor=$work/floor
 # shellcheck disable=SC2086
 cc -Os $hardening -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
 strip "$floor"
+
+# The same floor linking every platform operation, as the tool must (each
+# imported function costs the loader a little at start-up, called or not).
+{
+  cat "$work/floor.c"
+  echo "__attribute__((used)) static void every_operation(void) {"
+  sed -n 's/^int32_t \([A-Za-z_]*\)(.*/  ((void (*)(void))\1)();/p' "$stubs/sysfapi.c" "$stubs/ethfapi.c"
+  echo "}"
+} >"$work/floor-all.c"
+floor_all=$work/floor-all
+# shellcheck disable=SC2086
+cc -Os $hardening -w -I"$src/include" -o "$floor_all" "$work/floor-all.c" -L"$stubs" -lsysfapi -lethfapi
+strip "$floor_all"
 
 # Peak resident set size of one run, in KiB, as the parent sees it
 # (ru_maxrss): noisy, since which pages of the C library a run maps depends
@@ -280,6 +294,10 @@ if have valgrind; then
     IFS='|'
   done
   IFS=' '
+  q=$(instructions "$tool" eth -X 2)
+  f=$(instructions "$floor_all" eth -X 2)
+  printf '%-22s %12s %12s %7s  (floor linking all %s operations)\n' "eth -X 2" "$q" "$f" \
+    "$(awk -v q="$q" -v f="$f" 'BEGIN { if (f > 0) printf "%.3f", q / f }')" "$n_ops"
 else
   echo "instructions: valgrind not installed"
 fi

@@ -10,7 +10,8 @@
 #     parses the same words and makes the same platform call. Both run
 #     against the same trivial stand-ins for all the platform operations
 #     (built here under the platform libraries' names, found through
-#     LD_LIBRARY_PATH);
+#     LD_LIBRARY_PATH); and eth -X 2 once more beside the floor linking
+#     every platform operation, as the tool does;
 #   - peak resident set size of both, the least of many runs, and their
 #     exact resident memory at exit without address-space randomisation
 #     (repeatable), with the part that is the program's own file;
@@ -18,7 +19,8 @@
 #     the instructions of a command with it and without;
 #   - installed stripped size of the MIPS builds (glibc, built here:
 #     hardened as shipped, without the hardening, and with the tool in
-#     MIPS16e beside MIPS32; musl where the mips-musl preset's build exists,
+#     MIPS16e beside MIPS32; the tree before the JSON and batch modes, from
+#     the repository's history, for what those modes add; musl where the mips-musl preset's build exists,
 #     build/mips-musl);
 #   - the NEEDED entries of the installed tools.
 # The floor and the stand-ins are built with the flags of the tool's
@@ -142,6 +144,19 @@ floor=$work/floor
 # shellcheck disable=SC2086
 cc -Os $hardening -w -I"$src/include" -o "$floor" "$work/floor.c" -L"$stubs" -lsysfapi -lethfapi
 strip "$floor"
+
+# The same floor linking every platform operation, as the tool must (each
+# imported function costs the loader a little at start-up, called or not).
+{
+  cat "$work/floor.c"
+  echo "__attribute__((used)) static void every_operation(void) {"
+  sed -n 's/^int32_t \([A-Za-z_]*\)(.*/  ((void (*)(void))\1)();/p' "$stubs/sysfapi.c" "$stubs/ethfapi.c"
+  echo "}"
+} >"$work/floor-all.c"
+floor_all=$work/floor-all
+# shellcheck disable=SC2086
+cc -Os $hardening -w -I"$src/include" -o "$floor_all" "$work/floor-all.c" -L"$stubs" -lsysfapi -lethfapi
+strip "$floor_all"
 
 # Peak resident set size of one run, in KiB, as the parent sees it
 # (ru_maxrss): noisy, since which pages of the C library a run maps depends
@@ -279,6 +294,10 @@ if have valgrind; then
     IFS='|'
   done
   IFS=' '
+  q=$(instructions "$tool" eth -X 2)
+  f=$(instructions "$floor_all" eth -X 2)
+  printf '%-22s %12s %12s %7s  (floor linking all %s operations)\n' "eth -X 2" "$q" "$f" \
+    "$(awk -v q="$q" -v f="$f" 'BEGIN { if (f > 0) printf "%.3f", q / f }')" "$n_ops"
 else
   echo "instructions: valgrind not installed"
 fi
@@ -335,6 +354,28 @@ echo "  the tool in MIPS16e:          $(size_of "$mips16")"
 if [ -n "$mips" ] && [ -n "$mips16" ]; then
   echo "  MIPS16e beside MIPS32: $(awk -v a="$(bytes_of "$mips16")" -v b="$(bytes_of "$mips")" \
     'BEGIN { printf "%.1f %%", 100 * a / b }')"
+fi
+# What the JSON and batch modes cost: the tree just before them, from the
+# repository's history, built for MIPS without the hardening and with the
+# same large-file flag, beside today's unhardened build.
+before_modes=99ea7f4
+mips_before=""
+if [ -n "$mips_plain" ] && git -C "$src" cat-file -e "$before_modes^{commit}" 2>/dev/null; then
+  rm -rf "$work/before-modes-src"
+  mkdir -p "$work/before-modes-src"
+  if git -C "$src" archive "$before_modes" | tar -x -C "$work/before-modes-src"; then
+    src_now=$src
+    src=$work/before-modes-src
+    mips_before=$(build mips-before-modes --toolchain "$toolchain" \
+      -DCMAKE_CXX_FLAGS=-D_FILE_OFFSET_BITS=64)
+    src=$src_now
+  fi
+fi
+if [ -n "$mips_before" ]; then
+  echo "  before the JSON and batch modes ($before_modes), unhardened: $(bytes_of "$mips_before") bytes;" \
+    "the modes add $(($(bytes_of "$mips_plain") - $(bytes_of "$mips_before"))) bytes"
+else
+  echo "  before the JSON and batch modes ($before_modes): not built (no history or no build)"
 fi
 # The mips-musl preset builds musl from source first; where that build has
 # been made, its tool's own build tree is brought up to date and installed.

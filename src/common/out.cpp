@@ -39,17 +39,16 @@ void raw(const char *fmt, ...) {
 }
 
 // Every write above notes its own failure, so the flush is the only
-// write left to check.
+// write left to check. Every output stream is flushed: the tool writes
+// none but standard output, and naming stdout here would make its
+// address one more symbol for the loader to look up at every start.
 bool flush() {
-  if (fflush(stdout) != 0) note(-1);
+  if (fflush(nullptr) != 0) note(-1);
   return first_error == 0;
 }
 
 int write_error() { return first_error; }
 
-void reset() {
-  first_error = 0;
-  clearerr(stdout);
-}
+void reset() { first_error = 0; }
 
 }  // namespace qv::out

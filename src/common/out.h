@@ -26,8 +26,8 @@ bool flush();
 // The errno of the first failed write of the run, 0 when none failed.
 int write_error();
 
-// Forgets a failed write and the stream's error indicator: the next run in
-// the same process starts clean.
+// Forgets a failed write: the next run in the same process starts clean
+// (a stream's error indicator left set does not fail later writes).
 void reset();
 
 }  // namespace qv::out

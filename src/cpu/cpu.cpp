@@ -140,8 +140,7 @@ int sys_Processor_Main(int argc, char **argv) {
   }
 
   // Only the first option counts; the parser's own diagnostics stay on.
-  qv::OptParser parser;
-  int c = parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
+  int c = qv::parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
   if (c == -1) return 0;
   // The command by its letter, short or long: 0 loads, 1 unloads, 2 reads
   // the counters; its name is its long option's.

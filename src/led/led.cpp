@@ -216,7 +216,7 @@ void json_record(const LedOptions &opt, const LEDAttribute &attr) {
 
 int sys_LED_Main(int argc, char **argv) {
   qv::json::begin("led", "set_attribute");
-  qv::OptParser parser;
+  qv::OptParser &parser = qv::parser;
   parser.opterr = 0;
   LedOptions opt;
 

@@ -43,13 +43,10 @@ bool member(const char *key) {
   return true;
 }
 
-// A member whose value `fmt` writes.
-void put(const char *key, const char *fmt, ...) {
-  if (!member(key)) return;
-  va_list ap;
-  va_start(ap, fmt);
-  out::vraw(fmt, ap);
-  va_end(ap);
+// A member whose value `fmt` writes from `value` (if it uses it). Out of
+// line: the number writers each only pick their format.
+[[gnu::noinline]] void put(const char *key, const char *fmt, unsigned long long value) {
+  if (member(key)) out::raw(fmt, value);
 }
 
 // The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
@@ -150,17 +147,15 @@ void end(const char *fallback) {
   s.kept_len = 0;
 }
 
-void num(const char *key, int32_t value) { put(key, "%d", static_cast<int>(value)); }
+void num(const char *key, int32_t value) { put(key, "%lld", static_cast<long long>(value)); }
 
-void unum(const char *key, uint64_t value) {
-  put(key, "%llu", static_cast<unsigned long long>(value));
-}
+void unum(const char *key, uint64_t value) { put(key, "%llu", value); }
 
 void str(const char *key, const char *value) {
   if (member(key)) string(value, strlen(value));
 }
 
-void flag(const char *key, bool value) { put(key, value ? "true" : "false"); }
+void flag(const char *key, bool value) { put(key, value ? "true" : "false", 0); }
 
 void open(const char *key, char bracket) {
   if (!member(key)) return;

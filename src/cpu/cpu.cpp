@@ -89,10 +89,13 @@ uint32_t event_mask(const char *name) {
   return 0;
 }
 
+// The record of a query, kept out of the handler's stack frame.
+ProcessorStat stat;
+
 // quorvel cpu -G [<processor number> [<event name>]]: the two parameters are
 // the words at positions 3 and 4, wherever the option stood.
 int query(int argc, char **argv) {
-  ProcessorStat stat{};
+  stat = {};
   stat.processorNumber = argc > 3 ? qv::atoi32(argv[3]) : 1;
   qv::json::num("processor", stat.processorNumber);
   if (argc > 3 && count_processors() < stat.processorNumber) {
@@ -124,7 +127,7 @@ int query(int argc, char **argv) {
 }  // namespace
 
 int32_t qv::cpu::count_processors(FILE *cpuinfo) {
-  char piece[512];
+  static char piece[512];  // not on the stack, where an array needs a guard
   int32_t count = 0;
   while (fgets(piece, sizeof piece, cpuinfo) != nullptr)
     if (strstr(piece, "processor") != nullptr) count++;
@@ -132,23 +135,21 @@ int32_t qv::cpu::count_processors(FILE *cpuinfo) {
 }
 
 int sys_Processor_Main(int argc, char **argv) {
-  if (argc == 2) {
-    qv::json::begin("cpu", nullptr);
-    qv::out::line("Incomplete Command");
-    processor_cli_print_usage();
-    return qv::usage();
-  }
-
-  // Only the first option counts; the parser's own diagnostics stay on.
-  int c = qv::parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
-  if (c == -1) return 0;
   // The command by its letter, short or long: 0 loads, 1 unloads, 2 reads
-  // the counters; its name is its long option's.
-  unsigned command = 0;
-  while (command < 3 && c != kLongOptions[command].val && c != kOptionString[command * 2])
-    command++;
+  // the counters, 3 is none (no option word, an unknown option, or -I/-U
+  // without its value); its name is its long option's.
+  unsigned command = 3;
+  if (argc != 2) {
+    // Only the first option counts; the parser's own diagnostics stay on.
+    int c = qv::parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
+    if (c == -1) return 0;
+    command = 0;
+    while (command < 3 && c != kLongOptions[command].val && c != kOptionString[command * 2])
+      command++;
+  }
   qv::json::begin("cpu", command < 3 ? kLongOptions[command].name : nullptr);
-  if (command == 3) {  // unknown option, or -I/-U without its value
+  if (command == 3) {
+    if (argc == 2) qv::out::line("Incomplete Command");
     processor_cli_print_usage();
     return qv::usage();
   }

@@ -155,6 +155,12 @@ constexpr Rules<Size> make_rules() {
 
 constexpr auto kRules = make_rules<make_rules<1024>().block.used>();
 
+// The option values and the record of the command that runs, kept out of
+// the handler's stack frame: the record's address goes to the platform, and
+// a frame holding such a value needs a guard.
+LedOptions opt;
+LEDAttribute attr;
+
 void print_TriggerHelpString() { qv::out::line(kRules.block.at(kRules.trigger_help)); }
 void print_ModeHelpString() { qv::out::line(kRules.block.at(kRules.mode_help)); }
 
@@ -218,7 +224,7 @@ int sys_LED_Main(int argc, char **argv) {
   qv::json::begin("led", "set_attribute");
   qv::OptParser &parser = qv::parser;
   parser.opterr = 0;
-  LedOptions opt;
+  opt = {};
 
   int c;
   while ((c = parser.getopt(argc, argv, kOptionString)) != -1) {
@@ -257,7 +263,6 @@ int sys_LED_Main(int argc, char **argv) {
     return qv::usage(-1);
   }
 
-  LEDAttribute attr;
   if (fill_record(opt, &attr) != 0) return qv::usage(-1);
   json_record(opt, attr);
   int32_t result = FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr);

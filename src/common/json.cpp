@@ -37,8 +37,9 @@ State s;
 // array, its key. False outside a command's object.
 bool member(const char *key) {
   if (!s.object_open) return false;
-  if (s.comma) out::raw(",");
-  if (key) out::raw("\"%s\":", key);
+  // One format either way: its comma is skipped before the first value.
+  const char *format = key ? ",\"%s\":" : ",";
+  out::raw(format + !s.comma, key);
   s.comma = true;
   return true;
 }
@@ -141,8 +142,7 @@ void end(const char *fallback) {
     text("help", s.failure_from);
   else if (s.object_failed)
     text("error", s.failure_from, fallback);
-  out::raw("}");
-  s.comma = true;
+  close('{');
   s.object_open = false;
   s.kept_len = 0;
 }
@@ -163,9 +163,10 @@ void open(const char *key, char bracket) {
   s.comma = false;
 }
 
+// '}' and ']' follow their opening brackets but one in ASCII.
 void close(char bracket) {
   if (!s.object_open) return;
-  out::raw(bracket == '{' ? "}" : "]");
+  out::raw("%c", bracket + 2);
   s.comma = true;
 }
 

@@ -81,7 +81,7 @@ struct LedOptions {
   int32_t delayOff = 0;
   int32_t interval = kDefaultInterval;
   int32_t mode = 0;
-  const char *deviceName = "";  // points into the argument words
+  const char *deviceName = nullptr;  // points into the argument words; null: not given
   // JSON: where the messages about replaced values begin among the kept
   // ones (none printed: kNoWarning). Nothing else is printed meanwhile.
   static constexpr unsigned long kNoWarning = ~0ul;
@@ -212,7 +212,7 @@ int fill_record() {
       return -1;
     }
     attr.netdev.mode = static_cast<uint16_t>(opt.mode);
-    if (opt.deviceName[0] == '\0') {
+    if (!opt.deviceName || opt.deviceName[0] == '\0') {
       qv::out::line("Device name needed for netdev trigger type.");
       return -1;
     }

@@ -21,8 +21,9 @@ int32_t atoi32(const char *text) {
     value = value <= kLimit / 10 ? value * 10 + static_cast<uint32_t>(*p - '0') : kLimit;
     if (value > kLimit) value = kLimit;
   }
-  if (negative) return value == kLimit ? INT32_MIN : -static_cast<int32_t>(value);
-  return value >= kLimit ? INT32_MAX : static_cast<int32_t>(value);
+  // Negated, 2^31 itself is INT32_MIN.
+  if (negative) return static_cast<int32_t>(0u - value);
+  return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
 }
 
 bool is_decimal(const char *text) {

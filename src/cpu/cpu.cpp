@@ -37,6 +37,10 @@ constexpr const char *kEventTexts[][2] = {
 };
 constexpr unsigned kEventCount = sizeof kEventTexts / sizeof kEventTexts[0];
 constexpr auto &kEvents = qv::kTextTable<kEventTexts>;
+// Text `column` of event `k`: every event has both.
+const char *event_text(unsigned k, unsigned column) {
+  return kEvents.block.text + kEvents.rows[k][column];
+}
 constexpr uint32_t kAllEvents = (1u << kEventCount) - 1;
 static_assert(offsetof(ProcessorStat, instructions) == 0);
 
@@ -85,7 +89,7 @@ int32_t count_processors() {
 uint32_t event_mask(const char *name) {
   if (name == nullptr) return kAllEvents;
   for (uint32_t k = 0; k < kEventCount; k++)
-    if (qv::equals(name, kEvents.at(k, 0))) return 1u << k;
+    if (qv::equals(name, event_text(k, 0))) return 1u << k;
   return 0;
 }
 
@@ -117,9 +121,9 @@ int query(int argc, char **argv) {
   for (unsigned k = 0; k < kEventCount; k++) {
     uint64_t value;
     memcpy(&value, reinterpret_cast<const unsigned char *>(&stat) + 8 * k, sizeof value);
-    qv::json::unum(kEvents.at(k, 1), value);
+    qv::json::unum(event_text(k, 1), value);
     if (k != 1)
-      qv::out::format("%s: %llu \n", kEvents.at(k, 0), static_cast<unsigned long long>(value));
+      qv::out::format("%s: %llu \n", event_text(k, 0), static_cast<unsigned long long>(value));
   }
   return 0;
 }

@@ -163,7 +163,7 @@ void open(const char *key, char bracket) {
   s.comma = false;
 }
 
-// '}' and ']' follow their opening brackets but one in ASCII.
+// In ASCII, '}' and ']' stand two places after '{' and '['.
 void close(char bracket) {
   if (!s.object_open) return;
   out::raw("%c", bracket + 2);

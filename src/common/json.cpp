@@ -37,19 +37,17 @@ State s;
 // array, its key. False outside a command's object.
 bool member(const char *key) {
   if (!s.object_open) return false;
-  if (s.comma) out::raw(",");
-  if (key) out::raw("\"%s\":", key);
+  // One format either way: its comma is skipped before the first value.
+  const char *format = key ? ",\"%s\":" : ",";
+  out::raw(format + !s.comma, key);
   s.comma = true;
   return true;
 }
 
-// A member whose value `fmt` writes.
-void put(const char *key, const char *fmt, ...) {
-  if (!member(key)) return;
-  va_list ap;
-  va_start(ap, fmt);
-  out::vraw(fmt, ap);
-  va_end(ap);
+// A member whose value `fmt` writes from `value` (if it uses it). Out of
+// line: the number writers each only pick their format.
+[[gnu::noinline]] void put(const char *key, const char *fmt, unsigned long long value) {
+  if (member(key)) out::raw(fmt, value);
 }
 
 // The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
@@ -144,23 +142,20 @@ void end(const char *fallback) {
     text("help", s.failure_from);
   else if (s.object_failed)
     text("error", s.failure_from, fallback);
-  out::raw("}");
-  s.comma = true;
+  close('{');
   s.object_open = false;
   s.kept_len = 0;
 }
 
-void num(const char *key, int32_t value) { put(key, "%d", static_cast<int>(value)); }
+void num(const char *key, int32_t value) { put(key, "%lld", static_cast<long long>(value)); }
 
-void unum(const char *key, uint64_t value) {
-  put(key, "%llu", static_cast<unsigned long long>(value));
-}
+void unum(const char *key, uint64_t value) { put(key, "%llu", value); }
 
 void str(const char *key, const char *value) {
   if (member(key)) string(value, strlen(value));
 }
 
-void flag(const char *key, bool value) { put(key, value ? "true" : "false"); }
+void flag(const char *key, bool value) { put(key, value ? "true" : "false", 0); }
 
 void open(const char *key, char bracket) {
   if (!member(key)) return;
@@ -168,9 +163,10 @@ void open(const char *key, char bracket) {
   s.comma = false;
 }
 
+// In ASCII, '}' and ']' stand two places after '{' and '['.
 void close(char bracket) {
   if (!s.object_open) return;
-  out::raw(bracket == '{' ? "}" : "]");
+  out::raw("%c", bracket + 2);
   s.comma = true;
 }
 

@@ -5,19 +5,18 @@ namespace qv {
 // The piece may hold NUL bytes, so its length is not strlen(); fgets puts
 // its NUL into the last byte only when it fills the whole buffer, and then
 // the line ended exactly when the byte before that is the line break.
-bool read_piece(FILE *f, LineBuffer &buf, bool *ended) {
+int next_piece(FILE *f, LineBuffer &buf) {
   char &last = buf[sizeof buf - 1];
   last = 'x';
-  if (!fgets(buf, sizeof buf, f)) return false;
-  *ended = last != '\0' || buf[sizeof buf - 2] == '\n';
-  return true;
+  if (!fgets(buf, sizeof buf, f)) return -1;
+  return last != '\0' || buf[sizeof buf - 2] == '\n';
 }
 
 bool skip_rest(FILE *f, LineBuffer &buf) {
-  bool ended = false;
-  while (!ended && read_piece(f, buf, &ended)) {
+  int piece;
+  while ((piece = next_piece(f, buf)) == 0) {
   }
-  return ended;
+  return piece > 0;
 }
 
 }  // namespace qv

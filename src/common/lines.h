@@ -15,9 +15,18 @@ constexpr size_t kMaxLine = 4096;  // bytes before the line break
 using LineBuffer = char[kMaxLine + 2];
 
 // Reads the next piece of a line into `buf`: up to and including the line
-// break, at most kMaxLine + 1 bytes. `ended` tells whether the line ended
-// within the piece. False at the end of the file or on a read error.
-bool read_piece(FILE *f, LineBuffer &buf, bool *ended);
+// break, at most kMaxLine + 1 bytes. Returns 1 when the line ended within
+// the piece, 0 when it goes on past it, and -1 at the end of the file or on
+// a read error.
+int next_piece(FILE *f, LineBuffer &buf);
+
+// The same, telling through `ended` whether the line ended within the
+// piece; false at the end of the file or on a read error.
+inline bool read_piece(FILE *f, LineBuffer &buf, bool *ended) {
+  int piece = next_piece(f, buf);
+  *ended = piece > 0;
+  return piece >= 0;
+}
 
 // Reads past the rest of a line whose first piece did not end it. False
 // when the file ended (or could not be read) first.

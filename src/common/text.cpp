@@ -6,22 +6,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// One strtok step over `*cursor`: skips "=", returns the token and leaves
-// the cursor behind the "=" that ended it (which is overwritten with NUL).
-char *next_token(char **cursor) {
-  char *p = *cursor;
-  while (*p == '=') p++;
-  if (*p == '\0') {
-    *cursor = p;
-    return nullptr;
-  }
-  char *start = p;
-  while (*p && *p != '=') p++;
-  if (*p == '=') *p++ = '\0';
-  *cursor = p;
-  return start;
-}
-
 }  // namespace
 
 int32_t atoi32(const char *text) {
@@ -37,8 +21,9 @@ int32_t atoi32(const char *text) {
     value = value <= kLimit / 10 ? value * 10 + static_cast<uint32_t>(*p - '0') : kLimit;
     if (value > kLimit) value = kLimit;
   }
-  if (negative) return value == kLimit ? INT32_MIN : -static_cast<int32_t>(value);
-  return value >= kLimit ? INT32_MAX : static_cast<int32_t>(value);
+  // Negated, 2^31 itself is INT32_MIN.
+  if (negative) return static_cast<int32_t>(0u - value);
+  return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
 }
 
 bool is_decimal(const char *text) {
@@ -71,10 +56,21 @@ bool iequals(const char *a, const char *b) {
 }
 
 KeyValue split_kv(char *word) {
-  char *cursor = word;
+  // Two strtok steps: each skips "=", takes the token and overwrites the
+  // "=" that ends it with NUL.
   KeyValue kv{};
-  kv.key = next_token(&cursor);
-  if (kv.key) kv.value = next_token(&cursor);
+  char *p = word;
+  while (*p == '=') p++;
+  if (*p == '\0') return kv;
+  kv.key = p;
+  while (*p && *p != '=') p++;
+  if (*p == '\0') return kv;
+  *p++ = '\0';
+  while (*p == '=') p++;
+  if (*p == '\0') return kv;
+  kv.value = p;
+  while (*p && *p != '=') p++;
+  *p = '\0';
   return kv;
 }
 

@@ -37,6 +37,10 @@ constexpr const char *kEventTexts[][2] = {
 };
 constexpr unsigned kEventCount = sizeof kEventTexts / sizeof kEventTexts[0];
 constexpr auto &kEvents = qv::kTextTable<kEventTexts>;
+// Text `column` of event `k`: every event has both.
+const char *event_text(unsigned k, unsigned column) {
+  return kEvents.block.text + kEvents.rows[k][column];
+}
 constexpr uint32_t kAllEvents = (1u << kEventCount) - 1;
 static_assert(offsetof(ProcessorStat, instructions) == 0);
 
@@ -85,14 +89,17 @@ int32_t count_processors() {
 uint32_t event_mask(const char *name) {
   if (name == nullptr) return kAllEvents;
   for (uint32_t k = 0; k < kEventCount; k++)
-    if (qv::equals(name, kEvents.at(k, 0))) return 1u << k;
+    if (qv::equals(name, event_text(k, 0))) return 1u << k;
   return 0;
 }
+
+// The record of a query, kept out of the handler's stack frame.
+ProcessorStat stat;
 
 // quorvel cpu -G [<processor number> [<event name>]]: the two parameters are
 // the words at positions 3 and 4, wherever the option stood.
 int query(int argc, char **argv) {
-  ProcessorStat stat{};
+  stat = {};
   stat.processorNumber = argc > 3 ? qv::atoi32(argv[3]) : 1;
   qv::json::num("processor", stat.processorNumber);
   if (argc > 3 && count_processors() < stat.processorNumber) {
@@ -114,9 +121,9 @@ int query(int argc, char **argv) {
   for (unsigned k = 0; k < kEventCount; k++) {
     uint64_t value;
     memcpy(&value, reinterpret_cast<const unsigned char *>(&stat) + 8 * k, sizeof value);
-    qv::json::unum(kEvents.at(k, 1), value);
+    qv::json::unum(event_text(k, 1), value);
     if (k != 1)
-      qv::out::format("%s: %llu \n", kEvents.at(k, 0), static_cast<unsigned long long>(value));
+      qv::out::format("%s: %llu \n", event_text(k, 0), static_cast<unsigned long long>(value));
   }
   return 0;
 }
@@ -124,7 +131,7 @@ int query(int argc, char **argv) {
 }  // namespace
 
 int32_t qv::cpu::count_processors(FILE *cpuinfo) {
-  char piece[512];
+  static char piece[512];  // not on the stack, where an array needs a guard
   int32_t count = 0;
   while (fgets(piece, sizeof piece, cpuinfo) != nullptr)
     if (strstr(piece, "processor") != nullptr) count++;
@@ -132,24 +139,21 @@ int32_t qv::cpu::count_processors(FILE *cpuinfo) {
 }
 
 int sys_Processor_Main(int argc, char **argv) {
-  if (argc == 2) {
-    qv::json::begin("cpu", nullptr);
-    qv::out::line("Incomplete Command");
-    processor_cli_print_usage();
-    return qv::usage();
-  }
-
-  // Only the first option counts; the parser's own diagnostics stay on.
-  qv::OptParser parser;
-  int c = parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
-  if (c == -1) return 0;
   // The command by its letter, short or long: 0 loads, 1 unloads, 2 reads
-  // the counters; its name is its long option's.
-  unsigned command = 0;
-  while (command < 3 && c != kLongOptions[command].val && c != kOptionString[command * 2])
-    command++;
+  // the counters, 3 is none (no option word, an unknown option, or -I/-U
+  // without its value); its name is its long option's.
+  unsigned command = 3;
+  if (argc != 2) {
+    // Only the first option counts; the parser's own diagnostics stay on.
+    int c = qv::parser.getopt_long(argc, argv, kOptionString, kLongOptions, nullptr);
+    if (c == -1) return 0;
+    command = 0;
+    while (command < 3 && c != kLongOptions[command].val && c != kOptionString[command * 2])
+      command++;
+  }
   qv::json::begin("cpu", command < 3 ? kLongOptions[command].name : nullptr);
-  if (command == 3) {  // unknown option, or -I/-U without its value
+  if (command == 3) {
+    if (argc == 2) qv::out::line("Incomplete Command");
     processor_cli_print_usage();
     return qv::usage();
   }

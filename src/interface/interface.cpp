@@ -35,7 +35,7 @@ void print_Sys_InterfaceHelpString() {
 
 int sys_Interface_Main(int argc, char **argv) {
   qv::json::begin("interface", "set_state");
-  qv::OptParser parser;
+  qv::OptParser &parser = qv::parser;
   parser.opterr = 0;
   int32_t type = 0;
   int32_t state = 0;

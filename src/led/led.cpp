@@ -81,7 +81,7 @@ struct LedOptions {
   int32_t delayOff = 0;
   int32_t interval = kDefaultInterval;
   int32_t mode = 0;
-  const char *deviceName = "";  // points into the argument words
+  const char *deviceName = nullptr;  // points into the argument words; null: not given
   // JSON: where the messages about replaced values begin among the kept
   // ones (none printed: kNoWarning). Nothing else is printed meanwhile.
   static constexpr unsigned long kNoWarning = ~0ul;
@@ -128,10 +128,35 @@ struct Rule {
   uint8_t min, reset;
 };
 
+// JSON: the numbers the object shows, each for the triggers in its mask
+// (bit 1 << trigger), in this order.
+constexpr unsigned kAllTriggers = (1u << (kMaxTrigger + 1)) - 1;
+constexpr struct {
+  const char *key;
+  int32_t LedOptions::*field;
+  unsigned triggers;
+} kShownTexts[] = {
+    {"led_type", &LedOptions::ledType, kAllTriggers},
+    {"trigger", &LedOptions::trigger, kAllTriggers},
+    {"brightness", &LedOptions::brightness, kAllTriggers},
+    {"delay_on", &LedOptions::delayOn, 1u << LED_TRIGGER_TIMER},
+    {"delay_off", &LedOptions::delayOff, 1u << LED_TRIGGER_TIMER},
+    {"interval", &LedOptions::interval, 1u << LED_TRIGGER_NETDEV},
+    {"mode", &LedOptions::mode, 1u << LED_TRIGGER_NETDEV},
+};
+constexpr unsigned kShownCount = sizeof kShownTexts / sizeof kShownTexts[0];
+
+struct Shown {
+  int32_t LedOptions::*field;
+  uint16_t key;
+  uint8_t triggers;
+};
+
 template <unsigned Size>
 struct Rules {
   qv::TextBlock<Size> block;
   Rule rows[kRuleCount];
+  Shown shown[kShownCount];
   uint16_t trigger_help, mode_help;
 };
 
@@ -148,6 +173,9 @@ constexpr Rules<Size> make_rules() {
                      static_cast<uint8_t>(t.min),
                      static_cast<uint8_t>(t.reset)};
   }
+  for (unsigned i = 0; i < kShownCount; i++)
+    rules.shown[i] = {kShownTexts[i].field, rules.block.add(kShownTexts[i].key),
+                      static_cast<uint8_t>(kShownTexts[i].triggers)};
   rules.trigger_help = rules.block.add(kTriggerHelp);
   rules.mode_help = rules.block.add(kModeHelp);
   return rules;
@@ -155,40 +183,42 @@ constexpr Rules<Size> make_rules() {
 
 constexpr auto kRules = make_rules<make_rules<1024>().block.used>();
 
+// The option values and the record of the command that runs, kept out of
+// the handler's stack frame: the record's address goes to the platform, and
+// a frame holding such a value needs a guard.
+LedOptions opt;
+LEDAttribute attr;
+
 void print_TriggerHelpString() { qv::out::line(kRules.block.at(kRules.trigger_help)); }
 void print_ModeHelpString() { qv::out::line(kRules.block.at(kRules.mode_help)); }
 
 // Fills the record in the trigger's layout; bytes the layout does not name
-// stay zero. Returns 0, or -1 after its message when NETDEV lacks a setting.
-int fill_record(const LedOptions &opt, LEDAttribute *attr) {
-  memset(attr, 0, sizeof *attr);
-  switch (opt.trigger) {
-    case LED_TRIGGER_NONE:
-      attr->level.brightness = 0;
-      break;
-    case LED_TRIGGER_TIMER:
-      attr->timer.brightness = static_cast<uint16_t>(opt.brightness);
-      attr->timer.delayOn = opt.delayOn;
-      attr->timer.delayOff = opt.delayOff;
-      break;
-    case LED_TRIGGER_NETDEV:
-      attr->netdev.brightness = static_cast<uint16_t>(opt.brightness);
-      attr->netdev.interval = opt.interval;
-      if (opt.mode == 0) {
-        qv::out::line("Need to specify -M option for trigger type netdev ");
-        print_ModeHelpString();
-        return -1;
-      }
-      attr->netdev.mode = static_cast<uint16_t>(opt.mode);
-      if (opt.deviceName[0] == '\0') {
-        qv::out::line("Device name needed for netdev trigger type.");
-        return -1;
-      }
-      qv::copy_field(attr->netdev.deviceName, LED_DEVICE_NAME_SIZE, opt.deviceName);
-      break;
-    default:  // NANDDISK, HEARTBEAT, DEFAULT
-      attr->level.brightness = static_cast<uint16_t>(opt.brightness);
-      break;
+// stay zero. NONE sets the brightness to 0. Returns 0, or -1 after its
+// message when NETDEV lacks a setting.
+int fill_record() {
+  memset(&attr, 0, sizeof attr);
+  if (opt.trigger == LED_TRIGGER_NONE) opt.brightness = 0;
+  uint16_t brightness = static_cast<uint16_t>(opt.brightness);
+  if (opt.trigger == LED_TRIGGER_TIMER) {
+    attr.timer.brightness = brightness;
+    attr.timer.delayOn = opt.delayOn;
+    attr.timer.delayOff = opt.delayOff;
+  } else if (opt.trigger == LED_TRIGGER_NETDEV) {
+    attr.netdev.brightness = brightness;
+    attr.netdev.interval = opt.interval;
+    if (opt.mode == 0) {
+      qv::out::line("Need to specify -M option for trigger type netdev ");
+      print_ModeHelpString();
+      return -1;
+    }
+    attr.netdev.mode = static_cast<uint16_t>(opt.mode);
+    if (!opt.deviceName || opt.deviceName[0] == '\0') {
+      qv::out::line("Device name needed for netdev trigger type.");
+      return -1;
+    }
+    qv::copy_field(attr.netdev.deviceName, LED_DEVICE_NAME_SIZE, opt.deviceName);
+  } else {  // NONE, NANDDISK, HEARTBEAT, DEFAULT
+    attr.level.brightness = brightness;
   }
   return 0;
 }
@@ -196,29 +226,20 @@ int fill_record(const LedOptions &opt, LEDAttribute *attr) {
 // JSON: the LED, its trigger and the attributes of the trigger's layout,
 // as fill_record() wrote them (the numbers are the options' own, all within
 // the fields' range).
-void json_record(const LedOptions &opt, const LEDAttribute &attr) {
+void json_record() {
   if (opt.warning != LedOptions::kNoWarning) qv::json::text("warning", opt.warning);
-  qv::json::num("led_type", opt.ledType);
-  qv::json::num("trigger", opt.trigger);
-  qv::json::num("brightness", opt.trigger == LED_TRIGGER_NONE ? 0 : opt.brightness);
-  if (opt.trigger == LED_TRIGGER_TIMER) {
-    qv::json::num("delay_on", opt.delayOn);
-    qv::json::num("delay_off", opt.delayOff);
-  }
-  if (opt.trigger == LED_TRIGGER_NETDEV) {
-    qv::json::num("interval", opt.interval);
-    qv::json::num("mode", opt.mode);
-    qv::json::str("device_name", attr.netdev.deviceName);
-  }
+  for (const Shown &f : kRules.shown)
+    if (f.triggers >> opt.trigger & 1) qv::json::num(kRules.block.text + f.key, opt.*f.field);
+  if (opt.trigger == LED_TRIGGER_NETDEV) qv::json::str("device_name", attr.netdev.deviceName);
 }
 
 }  // namespace
 
 int sys_LED_Main(int argc, char **argv) {
   qv::json::begin("led", "set_attribute");
-  qv::OptParser parser;
+  qv::OptParser &parser = qv::parser;
   parser.opterr = 0;
-  LedOptions opt;
+  opt = {};
 
   int c;
   while ((c = parser.getopt(argc, argv, kOptionString)) != -1) {
@@ -257,9 +278,8 @@ int sys_LED_Main(int argc, char **argv) {
     return qv::usage(-1);
   }
 
-  LEDAttribute attr;
-  if (fill_record(opt, &attr) != 0) return qv::usage(-1);
-  json_record(opt, attr);
+  if (fill_record() != 0) return qv::usage(-1);
+  json_record();
   int32_t result = FAPI_LEDSetAttribute(opt.ledType, opt.trigger, &attr);
   qv::json::result(result);
   return result;

@@ -14,6 +14,18 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Every word is at least one byte and a blank: half a line's bytes, the
+// program name and the terminating null.
+constexpr int kMaxWords = kMaxLine / 2 + 1;
+
+// The line being run and its words, kept out of run_batch's stack frame
+// (a frame that holds arrays needs a guard).
+struct {
+  LineBuffer line;
+  char *argv[kMaxWords + 2];
+  char reason[256];
+} batch;
+
 }  // namespace
 
 int own_option(const char *word) {
@@ -56,31 +68,28 @@ int split_words(char *line, char **words, int max) {
 
 // Messages name the file and, with "%m", the reason errno gives.
 int run_batch(char *program, const char *path, bool force, int (*run_line)(int, char **)) {
+  char *line = batch.line;
+  char **argv = batch.argv;
   // Standard input is read through a stream of its own on a copy of its
   // descriptor: the C library's stdin would cost every run a symbol lookup
   // at start-up, batch or not.
   FILE *f = equals(path, "-") ? fdopen(dup(0), "r") : fopen(path, "r");
   if (!f) {
-    char reason[256];
-    snprintf(reason, sizeof reason, "%s: %m", path);
+    char *reason = batch.reason;
+    snprintf(reason, sizeof batch.reason, "%s: %m", path);
     dprintf(2, "quorvel: %s\n", reason);
     json::error_object(reason);
     return 2;
   }
-  // Every word is at least one byte and a blank: half a line's bytes, the
-  // program name and the terminating null.
-  constexpr int kMaxWords = kMaxLine / 2 + 1;
-  LineBuffer line;
-  char *argv[kMaxWords + 2];
   int first_failure = 0;
-  bool ended = false;
-  for (int number = 1; read_piece(f, line, &ended); number++) {
+  int piece;
+  for (int number = 1; (piece = next_piece(f, batch.line)) >= 0; number++) {
     json::new_run(number);
     // A line that cannot run says why, and fails with status 2.
     const char *refused = nullptr;
     int words = 0;
-    if (!ended) {
-      skip_rest(f, line);
+    if (piece == 0) {
+      skip_rest(f, batch.line);
       refused = "line too long";
     } else if ((words = split_words(line, argv + 1, kMaxWords)) < 0) {
       refused = "quote not closed";

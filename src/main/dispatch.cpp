@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include "common/json.h"
+#include "common/optparse.h"
 #include "common/out.h"
 #include "common/text.h"
 #include "main/batch.h"
@@ -47,11 +48,13 @@ int run_words(int argc, char **argv) {
   // own (--version, --help, -h) never select one.
   for (const Subcommand &sub : kSubcommands) {
     if (!word || !qv::begins_with(sub.word, word)) continue;
+    qv::parser = {};  // each run parses with a fresh parser
     int status = sub.handler(argc, argv);
     // A failure that printed nothing of its own says what is printed here.
-    qv::json::end(status != 0 ? sub.failure() : nullptr);
-    if (status == 0) return 0;
-    qv::out::line(sub.failure());
+    const char *failure = status != 0 ? sub.failure() : nullptr;
+    qv::json::end(failure);
+    if (!failure) return 0;
+    qv::out::line(failure);
     return exit_status(status);
   }
   qv::json::begin(nullptr, nullptr);

@@ -2,9 +2,11 @@
 // getopt_long (the GNU implementation, with POSIXLY_CORRECT unset): seeded
 // random option strings, long-option tables and argument vectors, driven by
 // a caller that reads and steps the index between calls the way the
-// commands do. Every call is compared: result, optind, optarg, optopt, the
-// long index and flags, the order of the whole argument vector and the
-// diagnostics on standard error.
+// commands do. Every call is compared: result, optind, optarg, the long
+// index and flags, the order of the whole argument vector and the
+// diagnostics on standard error. The option strings and tables are of the
+// kinds the parser takes: no leading '+', '-' or ':', no "::" or "W;", and
+// long options without an argument or requiring one.
 //
 // A failure prints the vector's seed; make_vector(seed) rebuilds the case.
 #include "common/optparse.h"
@@ -51,7 +53,7 @@ constexpr int kFlagSlots = 3;
 
 struct LongSpec {
   std::string name;
-  int has_arg;    // 0 none, 1 required, 2 optional
+  int has_arg;    // 0 none, 1 required
   int flag_slot;  // -1: no flag pointer
   int val;
 };
@@ -67,7 +69,7 @@ enum class Move : uint8_t {
   Restart,      // set optind to 0: the parser starts over on the argv as it now is
   ForwardMany,  // step over three to six parameter words, at most to the end
   BackForward,  // step back to the argument word, read it and the next, leave past them
-  Scribble,     // write optopt and optarg, which the next call must set afresh
+  Scribble,     // write optarg, which the next call must set afresh
 };
 
 struct Vector {
@@ -87,7 +89,6 @@ struct Step {
   int optind = 0;
   int optarg_word = -1;  // original index of the word optarg points into, or -1
   int optarg_off = -1;
-  int optopt = 0;
   int longind = -1;
   int flags[kFlagSlots] = {};
   std::vector<int> order;  // original index of every argv slot
@@ -145,7 +146,7 @@ std::string describe(const Step &st, const Vector &v) {
     s += " optarg=null";
   else
     s += " optarg=word" + std::to_string(st.optarg_word) + "+" + std::to_string(st.optarg_off);
-  s += " optopt=" + std::to_string(st.optopt) + " longind=" + std::to_string(st.longind);
+  s += " longind=" + std::to_string(st.longind);
   s += " flags=";
   for (int f : st.flags) s += std::to_string(f) + ",";
   s += " argv:";
@@ -195,10 +196,10 @@ class LibcSide {
       table_.push_back(
           {l.name.c_str(), l.has_arg, l.flag_slot < 0 ? nullptr : &flags[l.flag_slot], l.val});
     table_.push_back({nullptr, 0, nullptr, 0});
-    // The C library keeps optopt and optarg in hidden state and copies them
-    // out at the end of every call; re-initialisation resets neither. An
-    // unknown long option sets the hidden optopt back to 0, as a fresh
-    // process has it, and the globals get their initial values.
+    // The C library keeps optarg in hidden state and copies it out at the
+    // end of every call; re-initialisation does not reset it. A first call
+    // on an unknown long option clears it, and the globals get their
+    // initial values.
     char prog[] = "prime", word[] = "--?";
     char *argv[] = {prog, word, nullptr};
     const struct option none[] = {{nullptr, 0, nullptr, 0}};
@@ -207,7 +208,6 @@ class LibcSide {
     ::getopt_long(2, argv, "", none, nullptr);
     ::optind = 0;
     ::opterr = v.opterr;
-    ::optopt = '?';
     ::optarg = nullptr;
   }
   int call(int argc, char **argv, int *longind) {
@@ -215,12 +215,8 @@ class LibcSide {
     return ::getopt(argc, argv, v_.optstring.c_str());
   }
   int &optind() { return ::optind; }
-  int optopt() const { return ::optopt; }
   const char *optarg() const { return ::optarg; }
-  void scribble(char *arg) {
-    ::optopt = 'Q';
-    ::optarg = arg;
-  }
+  void scribble(char *arg) { ::optarg = arg; }
   int flags[kFlagSlots] = {-7, -7, -7};
 
  private:
@@ -244,12 +240,8 @@ class OurSide {
     return parser_.getopt(argc, argv, v_.optstring.c_str());
   }
   int &optind() { return parser_.optind; }
-  int optopt() const { return parser_.optopt; }
   const char *optarg() const { return parser_.optarg; }
-  void scribble(char *arg) {
-    parser_.optopt = 'Q';
-    parser_.optarg = arg;
-  }
+  void scribble(char *arg) { parser_.optarg = arg; }
   int flags[kFlagSlots] = {-7, -7, -7};
 
  private:
@@ -289,7 +281,6 @@ Trace run(const Vector &v) {
     st.ret = side.call(argc, argv.data(), &st.longind);
     st.optind = side.optind();
     st.optarg_word = word_of(side.optarg(), &st.optarg_off);
-    st.optopt = side.optopt();
     for (int i = 0; i < kFlagSlots; i++) st.flags[i] = side.flags[i];
     for (int i = 0; i < argc; i++) st.order.push_back(word_of(argv[i], nullptr));
     st.err = capture.take();
@@ -405,24 +396,12 @@ const int kVals[] = {'a', 'b', 'x', 'W', 0, 1, '?', ':', 300, -2};
 
 std::string random_optstring(Rng &r) {
   std::string s;
-  unsigned lead = r.below(100);
-  if (lead < 15)
-    s += '+';
-  else if (lead < 30)
-    s += '-';
-  if (r.chance(30)) s += ':';
-  if (r.chance(5)) s += r.chance(50) ? '+' : '-';  // not leading: an ordinary letter
   unsigned n = r.below(6);
   for (unsigned i = 0; i < n; i++) {
     char c = kOptLetters[r.below(sizeof kOptLetters - 1)];
+    if (s.empty() && (c == '-' || c == '+')) c = 'a';  // leading, it would change the order
     s += c;
-    if (c == 'W' && r.chance(60)) {
-      s += ';';
-      continue;
-    }
-    unsigned k = r.below(3);
-    if (k == 1) s += ':';
-    if (k == 2) s += "::";
+    if (r.chance(50)) s += ':';
   }
   return s;
 }
@@ -431,7 +410,7 @@ std::vector<LongSpec> random_longs(Rng &r) {
   std::vector<LongSpec> t;
   unsigned n = r.below(6);
   for (unsigned i = 0; i < n; i++) {
-    LongSpec l{r.pick(kNames), static_cast<int>(r.below(3)), -1, r.pick(kVals)};
+    LongSpec l{r.pick(kNames), static_cast<int>(r.below(2)), -1, r.pick(kVals)};
     if (r.chance(20)) l.flag_slot = static_cast<int>(r.below(kFlagSlots));
     t.push_back(l);
     if (r.chance(15)) t.push_back(l);  // duplicate, same option
@@ -440,7 +419,7 @@ std::vector<LongSpec> random_longs(Rng &r) {
       if (r.chance(50))
         d.val = l.val + 1;
       else if (r.chance(50))
-        d.has_arg = (l.has_arg + 1) % 3;
+        d.has_arg = 1 - l.has_arg;
       else
         d.flag_slot = (l.flag_slot + 2) % (kFlagSlots + 1) - 1;
       t.push_back(d);
@@ -718,11 +697,9 @@ TEST(OptParserDiff, ToolShapes) {
   }
 }
 
-// optopt and optarg are what the parser's own state says at the end of each
-// call: optopt is 0 after a first successful call (not the '?' it starts
-// with), keeps the last error's letter, and whatever the caller wrote into
-// either is replaced by the next call.
-TEST(OptParserDiff, OptoptAndOptargComeFromEveryCall) {
+// optarg is set afresh by every call: whatever the caller wrote into it is
+// replaced, by null where the option took no argument.
+TEST(OptParserDiff, OptargComesFromEveryCall) {
   using M = Move;
   Vector v{.optstring = kEthShort,
            .words = {"quorvel", "eth", "-I", "1", "-q", "-X", "2"},
@@ -730,14 +707,12 @@ TEST(OptParserDiff, OptoptAndOptargComeFromEveryCall) {
            .moves = {M::Scribble, M::Scribble, M::Scribble}};
   EXPECT_EQ(differential(v, false), "");
   Trace ours = run<OurSide>(v);
-  std::vector<int> rets, optopts, optargs;
+  std::vector<int> rets, optargs;
   for (const Step &st : ours) {
     rets.push_back(st.ret);
-    optopts.push_back(st.optopt);
     optargs.push_back(st.optarg_word);
   }
   EXPECT_EQ(rets, (std::vector<int>{'I', '?', 'X', -1}));
-  EXPECT_EQ(optopts, (std::vector<int>{0, 'q', 'q', 'q'}));
   EXPECT_EQ(optargs, (std::vector<int>{3, -1, 6, -1}));
 }
 

@@ -85,9 +85,11 @@ struct Run {
 
 // A command of the option table, and a help screen's printer. Some serve
 // several options, which the table tells apart by `which` (the order is the
-// file's own); the others take no notice of it.
+// file's own); the others take no notice of it. A help screen is also handed
+// its option: the letter followed by the long name ("Eget_linkstatus"), for
+// the command lines of the screen's texts (print_option_screen).
 using Command = End (*)(Run &, unsigned which);
-using Help = void (*)(unsigned which);
+using Help = void (*)(unsigned which, const char *option);
 
 // The switch words "ENABLE" and "DISABLE", in any case, stand for 1 and 0;
 // false for any other word.
@@ -110,7 +112,7 @@ End cmd_sys_uninit(Run &, unsigned);
 End cmd_sys_set(Run &, unsigned);
 End cmd_sys_get(Run &, unsigned);
 int32_t set_wan_mode(const char *name);
-void help_sys(unsigned which);  // 0 -A, 1 -U, 2 -D, 3 -I
+void help_sys(unsigned which, const char *option);  // 0 -A, 1 -U, 2 -D, 3 -I
 
 // Packet acceleration: ppa.cpp
 End cmd_ppa_intf(Run &, unsigned which);  // 0 adds (-R), 1 removes (-G)
@@ -121,19 +123,19 @@ int32_t IsIntfDefined(const char *name);
 // The search of IsIntfDefined in an open /proc/net/dev (also what the tests
 // and fuzzers run on other text): 0 when the name is listed, else -1.
 int32_t find_intf(FILE *netdev, const char *name);
-void set_system_defaults(PPAInitConfig &init);  // start-up values, also of -F
-void help_ppa(unsigned which);                  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
+void set_system_defaults(PPAInitConfig &init);      // start-up values, also of -F
+void help_ppa(unsigned which, const char *option);  // 0 -R, 1 -G, 2 -S, 3 -P, 4 -T
 
 // Acceleration configuration file: ppa_cfg.cpp
 End cmd_ppa_cfg(Run &, unsigned);
 int32_t ppa_load_cfg_file(const char *path);
-void help_ppa_add_cfg_file(unsigned);
+void help_ppa_add_cfg_file(unsigned, const char *option);
 
 // Switch ports: port.cpp. The settings and queries of one port in this
 // order: -E -H -X -L -Y -N -Z -O, and get_portid (-B) after them.
 End cmd_port(Run &, unsigned which);
 End cmd_get_portid(Run &, unsigned);
-void help_port(unsigned which);
+void help_port(unsigned which, const char *option);
 
 // Long syntax: what a command says about a faulty first parameter word
 // `portid=<port>` (argv[3]).
@@ -151,11 +153,11 @@ bool long_port(const Run &r, const PortidMessages &m, int32_t *port);
 
 // Traffic counters: rmon.cpp
 End cmd_rmon_get(Run &, unsigned);
-void help_rmonstats(unsigned);
+void help_rmonstats(unsigned, const char *option);
 
 // Port mirroring: mirror.cpp
 End cmd_port_mirror(Run &, unsigned);
-void help_setportmirror(unsigned);
+void help_setportmirror(unsigned, const char *option);
 
 // Summary screen: eth_main.cpp
 void help_usage();
@@ -163,15 +165,20 @@ void help_usage();
 // The layout shared by the per-option help screens (help.cpp): the title
 // line is a tab and the title filled with spaces to 65 characters, then a
 // tab and two spaces; every body line is two tabs and the text filled to 68
-// characters; `closing` adds two tabs and 66 spaces. Tabs count as one. The
-// body is one text, a line break after each line. The few screens whose
-// title line differs print their own and pass a null title.
-void print_option_screen(const char *title, const char *lines, bool closing = true);
+// characters (the closing line that most screens end with is an empty one:
+// two tabs and 66 spaces). Tabs count as one. The body is one text, a line
+// break after each line. In a body line "@"
+// stands for "quorvel eth --<long name>" and "#" for "quorvel eth -<letter>"
+// of `option` (see Help); a line holds one of them at most. The few screens
+// whose title line differs print their own and pass a null title.
+void print_option_screen(const char *option, const char *title, const char *lines);
 
 // Screen `which` of a table whose rows are the title and the body lines.
 template <unsigned Size, unsigned Rows>
-void print_option_screen(const TextTable<Size, Rows, 2> &screens, unsigned which) {
-  print_option_screen(screens.at(which, 0), screens.at(which, 1));
+void print_option_screen(const TextTable<Size, Rows, 2> &screens, unsigned which,
+                         const char *option) {
+  const uint16_t *row = screens.rows[which];  // both texts are there
+  print_option_screen(option, screens.block.text + row[0], screens.block.text + row[1]);
 }
 
 }  // namespace qv::eth

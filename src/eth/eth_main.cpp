@@ -82,27 +82,37 @@ constexpr OptionText kOptionTexts[] = {
 };
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 
-// The long names in one block of text.
+// Adds the letter of `o` followed by its long name to `names` (as a help
+// screen is handed its option: Help).
+template <unsigned Size>
+constexpr uint8_t add_names(TextBlock<Size, uint8_t> &names, const OptionText &o) {
+  char text[32] = {o.letter};
+  for (unsigned i = 0; o.long_name[i] != '\0'; i++) text[i + 1] = o.long_name[i];
+  return names.add(text);
+}
+
+// The letters and long names in one block of text.
 template <unsigned Size>
 constexpr TextBlock<Size, uint8_t> make_long_names() {
   TextBlock<Size, uint8_t> names{};
-  for (const OptionText &o : kOptionTexts) names.add(o.long_name);
+  for (const OptionText &o : kOptionTexts) add_names(names, o);
   return names;
 }
 constexpr auto kLongNames = make_long_names<make_long_names<256>().used>();
 
-// An option as the tool keeps it: its long name is an offset into
-// kLongNames, its help and command indices into kHelps and kCommands.
+// An option as the tool keeps it: `names` is the offset of its letter and
+// long name in kLongNames, its help and command indices into kHelps and
+// kCommands.
 struct Option {
   char letter;
-  uint8_t name;
+  uint8_t names;
   uint8_t long_arg : 2;  // an ArgRequirement
   bool long_help : 1;
   uint8_t which;
   uint8_t help_index, run_index;
 
-  const char *long_name() const { return kLongNames.at(name); }
-  void help() const { kHelps[help_index](which); }
+  const char *long_name() const { return kLongNames.text + names + 1; }
+  void help() const { kHelps[help_index](which, kLongNames.text + names); }
   End run(Run &r) const { return kCommands[run_index](r, which); }
 };
 
@@ -112,7 +122,7 @@ constexpr std::array<Option, kOptionCount> kOptions = [] {
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
     table[i] = {o.letter,
-                names.add(o.long_name),
+                add_names(names, o),
                 static_cast<uint8_t>(o.long_arg),
                 o.long_help,
                 o.which,

@@ -59,21 +59,20 @@ End cmd_port_mirror(Run &r, unsigned) {
   return End::Next;
 }
 
-void help_setportmirror(unsigned) {
-  print_option_screen("-M:Configure Port Mirror:",
+void help_setportmirror(unsigned, const char *option) {
+  print_option_screen(option, "-M:Configure Port Mirror:",
                       "Usage:\n"
-                      "quorvel eth --port_mirror captureintf=<interface name>\n"
+                      "@ captureintf=<interface name>\n"
                       "mirrorintf=<interface name> status=<ENABLE/DISABLE>\n"
                       "Ex:\n"
-                      "To Enable - quorvel eth --port_mirror captureintf=eth1.951\n"
+                      "To Enable - @ captureintf=eth1.951\n"
                       "mirrorintf=eth0_1 status=ENABLE\n"
                       " Or\n"
                       "Usage:\n"
-                      "quorvel eth -M <capture intf name> <mirror intf name>\n"
+                      "# <capture intf name> <mirror intf name>\n"
                       "<1(enable)/0(disable)>\n"
                       "Ex:\n"
-                      "To Enable - quorvel eth -M eth1.951 eth0_1 1\n",
-                      false);
+                      "To Enable - # eth1.951 eth0_1 1\n");
 }
 
 }  // namespace qv::eth

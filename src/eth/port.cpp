@@ -410,105 +410,88 @@ End cmd_get_portid(Run &r, unsigned) {
 namespace {
 
 // The help screens in the order of `which`: the title and the body lines.
+// The four queries share their body.
+constexpr const char kQueryScreen[] =
+    "Usage:\n"
+    "@ portid=<port number>\n"
+    "Ex:\n"
+    "@ portid=2\n"
+    " Or\n"
+    "Usage:\n"
+    "# <port number>\n"
+    "Ex:\n"
+    "# 2\n"
+    "\n";
 constexpr const char *kScreenTexts[][2] = {
-    {"-E:Get Link Status",
-     "Usage:\n"
-     "quorvel eth --get_linkstatus portid=<port number>\n"
-     "Ex:\n"
-     "quorvel eth --get_linkstatus portid=2\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -E <port number>\n"
-     "Ex:\n"
-     "quorvel eth -E 2\n"},
+    {"-E:Get Link Status", kQueryScreen},
     {"-H:set Link Status",
      "Usage:\n"
-     "quorvel eth --set_linkstatus portid=<port number>\n"
+     "@ portid=<port number>\n"
      "status=<Enable/Disable>\n"
      "Ex:\n"
-     "To Enable- quorvel eth --set_linkstatus portid=2 status=Enable\n"
+     "To Enable- @ portid=2 status=Enable\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -H <port number> <Enable/Disable>\n"
+     "# <port number> <Enable/Disable>\n"
      "Ex:\n"
-     "To Enable - quorvel eth -H 2 Enable\n"},
-    {"-X:Get Status",
-     "Usage:\n"
-     "quorvel eth --get_portstatus portid=<port number>\n"
-     "Ex:\n"
-     "quorvel eth --get_portstatus portid=2\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -X <port number>\n"
-     "Ex:\n"
-     "quorvel eth -X 2\n"},
+     "To Enable - # 2 Enable\n"
+     "\n"},
+    {"-X:Get Status", kQueryScreen},
     {"-L:set Status",
      "Usage:\n"
-     "quorvel eth --set_portstatus portid=<port number>\n"
+     "@ portid=<port number>\n"
      "status=<ENABLE/DISABLE>\n"
      "Ex:\n"
-     "To Enable- quorvel eth --set_portstatus portid=2 status=ENABLE\n"
+     "To Enable- @ portid=2 status=ENABLE\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -L <port number> <ENABLE/DISABLE>\n"
+     "# <port number> <ENABLE/DISABLE>\n"
      "Ex:\n"
-     "To Enable - quorvel eth -L 2 1\n"
+     "To Enable - # 2 1\n"
      "Ex:\n"
-     "To Disable - quorvel eth -L 2 0\n"},
-    {"-Y:get Bitrate",
-     "Usage:\n"
-     "quorvel eth --get_rate portid=<port number>\n"
-     "Ex:\n"
-     "quorvel eth --get_rate portid=2\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -Y <port number>\n"
-     "Ex:\n"
-     "quorvel eth -Y 2\n"},
+     "To Disable - # 2 0\n"
+     "\n"},
+    {"-Y:get Bitrate", kQueryScreen},
     {"-N:set Bitrate",
      "Usage:\n"
-     "quorvel eth --set_rate portid=<port number> rate=<bit rate>\n"
+     "@ portid=<port number> rate=<bit rate>\n"
      "Ex:\n"
-     "To set Bitrate 10 - quorvel eth --set_rate portid=2 rate=10\n"
+     "To set Bitrate 10 - @ portid=2 rate=10\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -N <port number> <bit rate>\n"
+     "# <port number> <bit rate>\n"
      "Ex:\n"
-     "quorvel eth -N 2 10\n"},
-    {"-Z:get Duplex Mode",
-     "Usage:\n"
-     "quorvel eth --get_duplex portid=<port number>\n"
-     "Ex:\n"
-     "quorvel eth --get_duplex portid=2\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -Z <port number>\n"
-     "Ex:\n"
-     "quorvel eth -Z 2\n"},
+     "# 2 10\n"
+     "\n"},
+    {"-Z:get Duplex Mode", kQueryScreen},
     {"-O:set Duplex Mode",
      "Usage:\n"
-     "quorvel eth --set_duplex portid=<port number> mode=<Full/Half>\n"
+     "@ portid=<port number> mode=<Full/Half>\n"
      "Ex:\n"
-     "quorvel eth --set_duplex portid=2 mode=Half\n"
+     "@ portid=2 mode=Half\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -O <port number> <mode>\n"
+     "# <port number> <mode>\n"
      "Ex:\n"
-     "quorvel eth -O 2 Half\n"},
+     "# 2 Half\n"
+     "\n"},
     {"-B:get switch Port Id by passing interface name",
      "Usage:\n"
-     "quorvel eth --get_portid interface=<interface name>\n"
+     "@ interface=<interface name>\n"
      "Ex:\n"
-     "quorvel eth --get_portid intrface=eth0_1\n"
+     "@ intrface=eth0_1\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -B <interface name>\n"
+     "# <interface name>\n"
      "Ex:\n"
-     "quorvel eth -B eth0_1\n"},
+     "# eth0_1\n"
+     "\n"},
 };
 
 }  // namespace
 
-void help_port(unsigned which) { print_option_screen(kTextTable<kScreenTexts>, which); }
+void help_port(unsigned which, const char *option) {
+  print_option_screen(kTextTable<kScreenTexts>, which, option);
+}
 
 }  // namespace qv::eth

@@ -158,58 +158,57 @@ int32_t find_intf(FILE *netdev, const char *name) {
 namespace {
 
 // The help screens in the order of `which`: the title and the body lines.
+// Adding and removing share their body.
+constexpr const char kIntfScreen[] =
+    "Usage:\n"
+    "@ interface=<interface name> hook=<LAN/WAN>\n"
+    "Ex:\n"
+    "@ interface=eth0_1 hook=LAN\n"
+    " Or\n"
+    "Usage:\n"
+    "# <interface name> <(LAN)/(WAN)>\n"
+    "Ex:\n"
+    "# eth0_1 lan\n"
+    "\n";
 constexpr const char *kScreenTexts[][2] = {
-    {"-R:Add Interface to PPA",
-     "Usage:\n"
-     "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>\n"
-     "Ex:\n"
-     "quorvel eth --ppa_add interface=eth0_1 hook=LAN\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -R <interface name> <(LAN)/(WAN)>\n"
-     "Ex:\n"
-     "quorvel eth -R eth0_1 lan\n"},
-    {"-G:remove intf from ppa",
-     "Usage:\n"
-     "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>\n"
-     "Ex:\n"
-     "quorvel eth --ppa_del interface=eth0_1 hook=LAN\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -G <interface name> <(LAN)/(WAN)>\n"
-     "Ex:\n"
-     "quorvel eth -G eth0_1 lan\n"},
+    {"-R:Add Interface to PPA", kIntfScreen},
+    {"-G:remove intf from ppa", kIntfScreen},
     {"-S:PPA Initialization",
      "Usage:\n"
-     "quorvel eth --ppa_init\n"
+     "@\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -S 1\n"},
+     "# 1\n"
+     "\n"},
     {"-P:PPA Uninitilization",
      "Usage:\n"
-     "quorvel eth --ppa_uninit\n"
+     "@\n"
      "Ex:\n"
-     "quorvel eth --ppa_uninit\n"
+     "@\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -P 1\n"},
+     "# 1\n"
+     "\n"},
     {"-T:enable lan or wan",
      "Usage:\n"
-     "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=\n"
+     "@ LANstatus=<ENABLE/DISABLE> WANstatus=\n"
      "<ENABLE/DISABLE>\n"
      "Ex:\n"
-     "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE\n"
+     "@ LANstatus=ENABLE WANstatus=DISABLE\n"
      "Or\n"
      "Usage:\n"
-     "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
-     "Ex: Enable LAN and WAN - quorvel eth -T 1 1\n"
-     "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0\n"
-     "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1\n"
-     "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0\n"},
+     "# <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
+     "Ex: Enable LAN and WAN - # 1 1\n"
+     "Ex: Enable LAN and DISABLE WAN - # 1 0\n"
+     "Ex: DISABLE LAN and ENABLE WAN - # 0 1\n"
+     "Ex: DISABLE LAN and DISABLE WAN - # 0 0\n"
+     "\n"},
 };
 
 }  // namespace
 
-void help_ppa(unsigned which) { print_option_screen(kTextTable<kScreenTexts>, which); }
+void help_ppa(unsigned which, const char *option) {
+  print_option_screen(kTextTable<kScreenTexts>, which, option);
+}
 
 }  // namespace qv::eth

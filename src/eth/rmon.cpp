@@ -125,15 +125,16 @@ End cmd_rmon_get(Run &r, unsigned) {
   return r.done(status, r.arg_index());
 }
 
-void help_rmonstats(unsigned) {
-  print_option_screen("-J:RMON Stats",
+void help_rmonstats(unsigned, const char *option) {
+  print_option_screen(option, "-J:RMON Stats",
                       "Usage:\n"
-                      "quorvel eth --rmon_get portid=<port number>\n"
+                      "@ portid=<port number>\n"
                       "Ex:\n"
-                      "quorvel eth --rmon_get portid=2\n"
+                      "@ portid=2\n"
                       " Or\n"
                       "Usage:\n"
-                      "quorvel eth -J <port number>\n");
+                      "# <port number>\n"
+                      "\n");
 }
 
 }  // namespace qv::eth

@@ -204,7 +204,7 @@ End cmd_sys_get(Run &r, unsigned) {
   return r.done(s);
 }
 
-void help_sys(unsigned which) {
+void help_sys(unsigned which, const char *option) {
   const char *title = nullptr;
   const char *lines;
   switch (which) {
@@ -225,13 +225,15 @@ void help_sys(unsigned which) {
           "\t\tquorvel eth --sys_uninit\n"
           "\t\t Or\n"
           "\t\tUsage:                                              \t      ");
-      lines = "quorvel eth -U 1\n";
+      lines =
+          "# 1\n"
+          "\n";
       break;
     case 2:
       title = "-D:Set sysCfg Storage";
       lines =
           "Usage:\n"
-          "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
+          "@ priwan=<wan mode> secwan=<wan mode>\n"
           "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
           "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
           "wanphy=<0(Disable)/1(Enable)>\n"
@@ -239,22 +241,24 @@ void help_sys(unsigned which) {
           "CELL = 5\n"
           " Or\n"
           "Usage:\n"
-          "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
+          "# PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
           "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
           "Ex:\n"
-          "quorvel eth -D 3 0 0 0 0 0 0\n";
+          "# 3 0 0 0 0 0 0\n"
+          "\n";
       break;
     default:  // -I: the title line alone does not follow the common layout
       out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
       lines =
           "Usage:\n"
-          "quorvel eth --sys_get\n"
+          "@\n"
           " Or\n"
           "Usage :\n"
-          "quorvel eth -I 1\n";
+          "# 1\n"
+          "\n";
       break;
   }
-  print_option_screen(title, lines);
+  print_option_screen(option, title, lines);
 }
 
 }  // namespace qv::eth

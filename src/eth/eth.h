@@ -163,15 +163,19 @@ void help_setportmirror(unsigned, const char *option);
 void help_usage();
 
 // The layout shared by the per-option help screens (help.cpp): the title
-// line is a tab and the title filled with spaces to 65 characters, then a
-// tab and two spaces; every body line is two tabs and the text filled to 68
-// characters (the closing line that most screens end with is an empty one:
-// two tabs and 66 spaces). Tabs count as one. The body is one text, a line
-// break after each line. In a body line "@"
-// stands for "quorvel eth --<long name>" and "#" for "quorvel eth -<letter>"
-// of `option` (see Help); a line holds one of them at most. The few screens
-// whose title line differs print their own and pass a null title.
+// line is a tab and "-<letter>:<title>" filled with spaces to 65 characters,
+// then a tab and two spaces; every body line is two tabs and the text filled
+// to 68 characters (the closing line that most screens end with is an empty
+// one: two tabs and 66 spaces). Tabs count as one. An empty title is the
+// option's text on the summary screen, up to its tab; the few screens whose
+// title line differs print their own and pass a null title. The body is one
+// text, a line break after each line. In a body line "@" stands for
+// "quorvel eth --<long name>" and "#" for "quorvel eth -<letter>" of
+// `option` (see Help); a line holds one of them at most.
 void print_option_screen(const char *option, const char *title, const char *lines);
+
+// The option's text on the summary screen (eth_main.cpp).
+const char *summary_text(char letter);
 
 // Screen `which` of a table whose rows are the title and the body lines.
 template <unsigned Size, unsigned Rows>

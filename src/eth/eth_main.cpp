@@ -54,41 +54,52 @@ struct OptionText {
   bool long_help;           // a lone long option word containing long_name shows `help`
   HelpIndex help;           // the option's own help screen
   CommandIndex run;
-  uint8_t which;  // handed to `help` and `run`
+  uint8_t which;        // handed to `help` and `run`
+  const char *summary;  // the summary screen's text of the option
 };
 
 constexpr OptionText kOptionTexts[] = {
-    {'A', "sys_init", no_argument, false, kSysHelp, kSysInit, 0},
-    {'U', "sys_uninit", no_argument, false, kSysHelp, kSysUninit, 1},
-    {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2},
-    {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3},
-    {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0},
-    {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1},
-    {'S', "ppa_init", no_argument, false, kPpaHelp, kPpaInit, 2},
-    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kPpaUninit, 3},
-    {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4},
-    {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0},
-    {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3},
-    {'N', "set_rate", required_argument, true, kPortHelp, kPort, 5},
-    {'O', "set_duplex", required_argument, true, kPortHelp, kPort, 7},
-    {'X', "get_portstatus", required_argument, true, kPortHelp, kPort, 2},
-    {'Y', "get_rate", required_argument, true, kPortHelp, kPort, 4},
-    {'Z', "get_duplex", required_argument, true, kPortHelp, kPort, 6},
-    {'B', "get_portid", required_argument, true, kPortHelp, kGetPortid, 8},
-    {'E', "get_linkstatus", required_argument, true, kPortHelp, kPort, 0},
-    {'H', "set_linkstatus", required_argument, true, kPortHelp, kPort, 1},
-    {'M', "port_mirror", required_argument, false, kMirrorHelp, kPortMirror, 0},
-    {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0},
+    {'A', "sys_init", no_argument, false, kSysHelp, kSysInit, 0, "Load modules \t"},
+    {'U', "sys_uninit", no_argument, false, kSysHelp, kSysUninit, 1, "Unload modules\t"},
+    {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2, "Set sysCfg Storage\t"},
+    {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3, "Read SysCfg Storage\t"},
+    {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0, "Add Interface to PPA\t"},
+    {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1, "remove intf from ppa\t"},
+    {'S', "ppa_init", no_argument, false, kPpaHelp, kPpaInit, 2, "PPA Initialization\t"},
+    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kPpaUninit, 3, "PPA Uninitilization\t"},
+    {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4, "enable lan or wan\t"},
+    {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0, "RMON Stats\t "},
+    {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3, "set Port Status\t"},
+    {'N', "set_rate", required_argument, true, kPortHelp, kPort, 5, "set Bitrate\t"},
+    {'O', "set_duplex", required_argument, true, kPortHelp, kPort, 7, "set Duplex Mode\t"},
+    {'X', "get_portstatus", required_argument, true, kPortHelp, kPort, 2, "Get Port Status\t"},
+    {'Y', "get_rate", required_argument, true, kPortHelp, kPort, 4, "get Bitrate\t"},
+    {'Z', "get_duplex", required_argument, true, kPortHelp, kPort, 6, "get Duplex Mode\t"},
+    {'B', "get_portid", required_argument, true, kPortHelp, kGetPortid, 8, "get switch Port Id\t "},
+    {'E', "get_linkstatus", required_argument, true, kPortHelp, kPort, 0, "Get Link Status\t"},
+    {'H', "set_linkstatus", required_argument, true, kPortHelp, kPort, 1, "set Link Status\t"},
+    {'M', "port_mirror", required_argument, false, kMirrorHelp, kPortMirror, 0,
+     "Configure Port Mirror:\t "},
+    {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0,
+     "Configure PPA using config file:\t *"},
 };
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
+
+// `text` after `letter`, as one text.
+struct Lettered {
+  char text[48];
+};
+constexpr Lettered lettered(char letter, const char *text) {
+  Lettered l{{letter}};
+  for (unsigned i = 0; text[i] != '\0'; i++) l.text[i + 1] = text[i];
+  return l;
+}
 
 // Adds the letter of `o` followed by its long name to `names` (as a help
 // screen is handed its option: Help).
 template <unsigned Size>
 constexpr uint8_t add_names(TextBlock<Size, uint8_t> &names, const OptionText &o) {
-  char text[32] = {o.letter};
-  for (unsigned i = 0; o.long_name[i] != '\0'; i++) text[i + 1] = o.long_name[i];
-  return names.add(text);
+  return names.add(lettered(o.letter, o.long_name).text);
 }
 
 // The letters and long names in one block of text.
@@ -249,35 +260,77 @@ int run_long(Run &r) {
   return r.status;
 }
 
-constexpr const char kSummary[] =
+// The summary screen: a head, then a line for each option in the order of
+// kSummaryOrder, "\t--<long name> | -<letter> : <summary>" (the last one
+// begins with a "*").
+constexpr const char kSummaryHead[] =
     "\n"
     "Please enter any of these options for the complete Usage:\n"
-    "Ex: quorvel eth -A\n"
-    "\t--sys_init | -A : Load modules \t\n"
-    "\t--sys_uninit | -U : Unload modules\t\n"
-    "\t--sys_set | -D : Set sysCfg Storage\t\n"
-    "\t--sys_get | -I : Read SysCfg Storage\t\n"
-    "\t--ppa_add | -R : Add Interface to PPA\t\n"
-    "\t--ppa_del | -G : remove intf from ppa\t\n"
-    "\t--ppa_init | -S : PPA Initialization\t\n"
-    "\t--ppa_uninit | -P : PPA Uninitilization\t\n"
-    "\t--ppa_enable | -T : enable lan or wan\t\n"
-    "\t--rmon_get | -J : RMON Stats\t \n"
-    "\t--get_linkstatus | -E : Get Link Status\t\n"
-    "\t--set_linkstatus | -H : set Link Status\t\n"
-    "\t--get_portstatus | -X : Get Port Status\t\n"
-    "\t--set_portstatus | -L : set Port Status\t\n"
-    "\t--get_rate | -Y : get Bitrate\t\n"
-    "\t--set_rate | -N : set Bitrate\t\n"
-    "\t--get_duplex | -Z : get Duplex Mode\t\n"
-    "\t--set_duplex | -O : set Duplex Mode\t\n"
-    "\t--get_portid | -B : get switch Port Id\t \n"
-    "\t--port_mirror | -M : Configure Port Mirror:\t \n"
-    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // line() ends the last line
+    "Ex: quorvel eth -A\n";
+constexpr const char kSummaryOrder[] = "AUDIRGSPTJEHXLYNZOBMF";
+
+// The summary texts in the order of the screen, each after its letter and
+// ended by a NUL; a NUL after the last.
+template <unsigned Size>
+struct SummaryTexts {
+  char text[Size];
+};
+
+template <unsigned Size>
+constexpr SummaryTexts<Size> make_summary() {
+  SummaryTexts<Size> block{};
+  unsigned used = 0;
+  for (const char *letter = kSummaryOrder; *letter != '\0'; letter++) {
+    for (const OptionText &o : kOptionTexts) {
+      if (o.letter != *letter) continue;
+      Lettered line = lettered(o.letter, o.summary);
+      unsigned i = 0;
+      do block.text[used++] = line.text[i];
+      while (line.text[i++] != '\0');
+    }
+  }
+  return block;
+}
+
+constexpr unsigned summary_size() {
+  unsigned size = 1;
+  for (const OptionText &o : kOptionTexts) {
+    size += 2;
+    for (const char *p = o.summary; *p != '\0'; p++) size++;
+  }
+  return size;
+}
+
+constexpr auto kSummary = make_summary<summary_size()>();
+
+// Every option once in the summary.
+constexpr bool summary_lists_every_option() {
+  for (const OptionText &o : kOptionTexts) {
+    unsigned times = 0;
+    for (const char *p = kSummaryOrder; *p != '\0'; p++) times += *p == o.letter;
+    if (times != 1) return false;
+  }
+  return sizeof kSummaryOrder == kOptionCount + 1;
+}
+static_assert(summary_lists_every_option(), "one summary line per option");
 
 }  // namespace
 
-void help_usage() { out::line(kSummary); }
+const char *summary_text(char letter) {
+  const char *p = kSummary.text;
+  while (*p != letter)
+    while (*p++ != '\0') {
+    }
+  return p + 1;
+}
+
+void help_usage() {
+  out::format("%s", kSummaryHead);
+  for (const char *p = kSummary.text; *p != '\0'; p++) {
+    out::format("%.*s\t--%s | -%c : %s\n", *p == 'F', "*", by_letter(*p)->long_name(), *p, p + 1);
+    while (*p != '\0') p++;
+  }
+}
 
 // For the manual page and completion checks (main/option_list.h).
 void list_options(const char *subcommand, OptionSink sink, void *context) {

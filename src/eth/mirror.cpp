@@ -60,7 +60,7 @@ End cmd_port_mirror(Run &r, unsigned) {
 }
 
 void help_setportmirror(unsigned, const char *option) {
-  print_option_screen(option, "-M:Configure Port Mirror:",
+  print_option_screen(option, "",
                       "Usage:\n"
                       "@ captureintf=<interface name>\n"
                       "mirrorintf=<interface name> status=<ENABLE/DISABLE>\n"

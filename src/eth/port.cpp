@@ -423,8 +423,8 @@ constexpr const char kQueryScreen[] =
     "# 2\n"
     "\n";
 constexpr const char *kScreenTexts[][2] = {
-    {"-E:Get Link Status", kQueryScreen},
-    {"-H:set Link Status",
+    {"", kQueryScreen},
+    {"",
      "Usage:\n"
      "@ portid=<port number>\n"
      "status=<Enable/Disable>\n"
@@ -436,8 +436,8 @@ constexpr const char *kScreenTexts[][2] = {
      "Ex:\n"
      "To Enable - # 2 Enable\n"
      "\n"},
-    {"-X:Get Status", kQueryScreen},
-    {"-L:set Status",
+    {"Get Status", kQueryScreen},
+    {"set Status",
      "Usage:\n"
      "@ portid=<port number>\n"
      "status=<ENABLE/DISABLE>\n"
@@ -451,8 +451,8 @@ constexpr const char *kScreenTexts[][2] = {
      "Ex:\n"
      "To Disable - # 2 0\n"
      "\n"},
-    {"-Y:get Bitrate", kQueryScreen},
-    {"-N:set Bitrate",
+    {"", kQueryScreen},
+    {"",
      "Usage:\n"
      "@ portid=<port number> rate=<bit rate>\n"
      "Ex:\n"
@@ -463,8 +463,8 @@ constexpr const char *kScreenTexts[][2] = {
      "Ex:\n"
      "# 2 10\n"
      "\n"},
-    {"-Z:get Duplex Mode", kQueryScreen},
-    {"-O:set Duplex Mode",
+    {"", kQueryScreen},
+    {"",
      "Usage:\n"
      "@ portid=<port number> mode=<Full/Half>\n"
      "Ex:\n"
@@ -475,7 +475,7 @@ constexpr const char *kScreenTexts[][2] = {
      "Ex:\n"
      "# 2 Half\n"
      "\n"},
-    {"-B:get switch Port Id by passing interface name",
+    {"get switch Port Id by passing interface name",
      "Usage:\n"
      "@ interface=<interface name>\n"
      "Ex:\n"

@@ -171,16 +171,16 @@ constexpr const char kIntfScreen[] =
     "# eth0_1 lan\n"
     "\n";
 constexpr const char *kScreenTexts[][2] = {
-    {"-R:Add Interface to PPA", kIntfScreen},
-    {"-G:remove intf from ppa", kIntfScreen},
-    {"-S:PPA Initialization",
+    {"", kIntfScreen},
+    {"", kIntfScreen},
+    {"",
      "Usage:\n"
      "@\n"
      " Or\n"
      "Usage:\n"
      "# 1\n"
      "\n"},
-    {"-P:PPA Uninitilization",
+    {"",
      "Usage:\n"
      "@\n"
      "Ex:\n"
@@ -189,7 +189,7 @@ constexpr const char *kScreenTexts[][2] = {
      "Usage:\n"
      "# 1\n"
      "\n"},
-    {"-T:enable lan or wan",
+    {"",
      "Usage:\n"
      "@ LANstatus=<ENABLE/DISABLE> WANstatus=\n"
      "<ENABLE/DISABLE>\n"

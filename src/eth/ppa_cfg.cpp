@@ -229,7 +229,7 @@ int32_t ppa_load_cfg_file(const char *path) {
 }
 
 void help_ppa_add_cfg_file(unsigned, const char *option) {
-  print_option_screen(option, "-F:Configure PPA with file as input:", "Usage:\n");
+  print_option_screen(option, "Configure PPA with file as input:", "Usage:\n");
   // The last two lines are not filled to the screen's width.
   out::line(
       "\t\tquorvel eth -F <cfg_file>          \n"

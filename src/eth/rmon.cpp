@@ -126,7 +126,7 @@ End cmd_rmon_get(Run &r, unsigned) {
 }
 
 void help_rmonstats(unsigned, const char *option) {
-  print_option_screen(option, "-J:RMON Stats",
+  print_option_screen(option, "",
                       "Usage:\n"
                       "@ portid=<port number>\n"
                       "Ex:\n"

@@ -230,7 +230,7 @@ void help_sys(unsigned which, const char *option) {
           "\n";
       break;
     case 2:
-      title = "-D:Set sysCfg Storage";
+      title = "";
       lines =
           "Usage:\n"
           "@ priwan=<wan mode> secwan=<wan mode>\n"

@@ -22,17 +22,23 @@ enum class End : unsigned char { Next, Stop };
 
 // Everything one invocation of the eth handler owns. The records are
 // cleared once per invocation, before the first option, so in the short
-// syntax a later command finds what an earlier one left in them.
+// syntax a later command finds what an earlier one left in them (the
+// commands fill every member they hand to the platform, or start from the
+// cleared record where they must).
 struct Run {
   int argc;
   char **argv;
   Syntax syntax;
   OptParser opt;
-  int status = 0;  // the handler's status
+  int status = 0;       // the handler's status
+  char *key = nullptr;  // the key of the word long_value split last
   SysCfg cfg_write{};
   SysCfg cfg_read{};
   PPAInterface intf{};
   PPAInitConfig init{};
+  PPAEnableFlags flags{};
+  PortInfo port{};
+  RmonCounters counters{};
 
   bool is_long() const { return syntax == Syntax::Long; }
 
@@ -71,9 +77,10 @@ struct Run {
   int arg_index() const { return opt.optind - 1; }
   bool arg_glued() const { return opt.optarg != word(arg_index()); }
 
-  // Long syntax: the value of the `key=value` word argv[i], whatever its
-  // key; null when the word is absent or has no value. Splits it in place.
-  char *long_value(int i) const;
+  // Long syntax: the value of the `key=value` word argv[i], its key left in
+  // `key`; null when the word is absent or has no value (and `key` null when
+  // it has no key either). Splits the word in place.
+  char *long_value(int i);
 
   // Leaves the parser on word `i` for the loop to step over, unless that is
   // the option word itself (glued argument): parsing it again would never
@@ -91,9 +98,13 @@ struct Run {
 using Command = End (*)(Run &, unsigned which);
 using Help = void (*)(unsigned which, const char *option);
 
+// The place of `word` in `words`, each ended by a NUL and the last by two,
+// regardless of case; -1 for a word not listed.
+int word_index(const char *word, const char *words);
+
 // The switch words "ENABLE" and "DISABLE", in any case, stand for 1 and 0;
-// false for any other word.
-bool switch_word(const char *word, int32_t *value);
+// -1 for any other word.
+int32_t switch_value(const char *word);
 
 // A platform result as "result" (common/json.h) and one of two lines, the
 // first for success; returns the result.
@@ -147,9 +158,10 @@ struct PortidMessages {
 };
 
 // Long syntax: checks argv[3] in that order (splitting it in place) and
-// converts its value into `port`. On a fault it prints the command's message
-// and returns false; the command then ends with exit status 0.
-bool long_port(const Run &r, const PortidMessages &m, int32_t *port);
+// returns the text of its value, the port. On a fault it prints the
+// command's message and returns null; the command then ends with exit
+// status 0.
+const char *long_port(Run &r, PortidMessages m);
 
 // Traffic counters: rmon.cpp
 End cmd_rmon_get(Run &, unsigned);

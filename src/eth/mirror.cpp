@@ -13,8 +13,8 @@ namespace {
 // The state word of the short syntax: "ENABLE" and "DISABLE" in any case
 // mean what they say, anything else is a number.
 int32_t short_state(const char *word) {
-  int32_t value;
-  return switch_word(word, &value) ? value : atoi32(word);
+  int32_t value = switch_value(word);
+  return value >= 0 ? value : atoi32(word);
 }
 
 int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_long) {
@@ -45,7 +45,7 @@ End cmd_port_mirror(Run &r, unsigned) {
     if (mirror_if == nullptr) return r.usage("Please enter the Mirror Interface");
     const char *state = r.long_value(5);
     if (state == nullptr) return r.usage("Please enter the Mirror State");
-    return r.stop(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
+    return r.stop(mirror(capture, mirror_if, switch_value(state) == 1, true));
   }
   int first = r.arg_index();
   const char *capture = r.word(first);

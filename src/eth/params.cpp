@@ -40,21 +40,22 @@ End run_operation(Run &r, int32_t (*operation)(), const char *long_done, const c
   return End::Next;
 }
 
-char *Run::long_value(int i) const {
+char *Run::long_value(int i) {
   char *w = word(i);
-  return w ? split_kv(w).value : nullptr;
+  KeyValue kv = w ? split_kv(w) : KeyValue{};
+  key = kv.key;
+  return kv.value;
 }
 
-bool switch_word(const char *word, int32_t *value) {
-  if (iequals(word, "ENABLE")) {
-    *value = 1;
-    return true;
+int word_index(const char *word, const char *words) {
+  for (int i = 0; *words != '\0'; i++) {
+    if (iequals(word, words)) return i;
+    while (*words++ != '\0') {
+    }
   }
-  if (iequals(word, "DISABLE")) {
-    *value = 0;
-    return true;
-  }
-  return false;
+  return -1;
 }
+
+int32_t switch_value(const char *word) { return word_index(word, "DISABLE\0ENABLE\0"); }
 
 }  // namespace qv::eth

@@ -6,6 +6,7 @@
 // syntax: `--get_linkstatus portid=<port>`, `--set_linkstatus portid=<port>
 // <key>=<state>`, ...; the words are read at fixed places (argv[3], argv[4])
 // and the port is passed on unchecked. Many texts differ between the two.
+#include <stddef.h>
 #include <stdio.h>
 
 #include "common/out.h"
@@ -20,29 +21,18 @@ namespace {
 constexpr int32_t kFirstPort = 1;
 constexpr int32_t kLastPort = 15;
 
-// Short syntax: converts the option's argument word (the word before the
-// parser's index; with a glued argument, the option word itself). False
-// outside 1..15.
-bool short_port(const Run &r, int32_t *port) {
-  *port = atoi32(r.word(r.arg_index()));
-  return *port >= kFirstPort && *port <= kLastPort;
-}
-
 constexpr const char *kRequired = "Please enter the Required Parameter";
 
 // "up", "Enable", "Enabled" / "down", "Disable", "Disabled", any case.
 const char *link_state_word(const char *state) {
-  if (iequals(state, "up") || iequals(state, "Enable") || iequals(state, "Enabled"))
-    return "Enabled";
-  if (iequals(state, "down") || iequals(state, "Disable") || iequals(state, "Disabled"))
-    return "Disabled";
-  return nullptr;
+  int i = word_index(state, "up\0Enable\0Enabled\0down\0Disable\0Disabled\0");
+  return i < 0 ? nullptr : i < 3 ? "Enabled" : "Disabled";
 }
 
+// "FULL" or "HALF", any case.
 const char *duplex_word(const char *mode) {
-  if (iequals(mode, "FULL")) return "Full";
-  if (iequals(mode, "HALF")) return "Half";
-  return nullptr;
+  int i = word_index(mode, "Full\0Half\0");
+  return i < 0 ? nullptr : i == 0 ? "Full" : "Half";
 }
 
 // The eight port settings and queries share one shape: the port, for a
@@ -244,28 +234,25 @@ void say(uint16_t text, int32_t number, const char *word = nullptr) {
   if (text != 0) out::format(kPort.block.at(text), number, word);
 }
 
-// The second word's setting: a number, or the word handed to the platform.
-struct SettingValue {
-  int32_t number;
-  const char *word;
-};
-
-// False when the word names no setting of that kind.
-bool read_setting(Setting setting, bool is_long, const char *text, SettingValue *value) {
+// Reads the second word of a setting into `*number` or `*word` (the word
+// handed to the platform). False when it names no setting of that kind.
+bool read_setting(Setting setting, bool is_long, const char *text, int32_t &number,
+                  const char *&word) {
   switch (setting) {
     case Setting::LinkState:
-      value->word = link_state_word(text);
-      return value->word != nullptr;
+      word = link_state_word(text);
+      return word != nullptr;
     case Setting::Status:
-      if (switch_word(text, &value->number)) return true;
-      value->number = atoi32(text);
+      number = switch_value(text);
+      if (number >= 0) return true;
+      number = atoi32(text);
       return !is_long;
     case Setting::Rate:
-      value->number = atoi32(text);
-      return value->number == 10 || value->number == 100 || value->number == 1000;
+      number = atoi32(text);
+      return number == 10 || number == 100 || number == 1000;
     case Setting::Duplex:
-      value->word = duplex_word(text);
-      return value->word != nullptr;
+      word = duplex_word(text);
+      return word != nullptr;
     case Setting::None:
       break;
   }
@@ -274,60 +261,66 @@ bool read_setting(Setting setting, bool is_long, const char *text, SettingValue 
 
 // The command's platform operation, called by name: a table of the
 // operations' addresses would cost a symbol lookup for each at every start.
-// A query's value is left in `*value`.
-int32_t call(PortCommand command, int32_t port, const SettingValue &setting, int32_t *value) {
-  PortInfo info{};
-  int32_t status = 0;
+// A query leaves its value in r.port.
+int32_t call(Run &r, PortCommand command, int32_t port, int32_t number, const char *word) {
+  PortInfo *info = &r.port;
   switch (command) {
     case kGetLinkStatus:
-      status = fapi_port_getLinkState(port, &info);
-      *value = info.linkState;
-      break;
+      return fapi_port_getLinkState(port, info);
     case kSetLinkStatus:
-      return fapi_port_setLinkState(port, setting.word);
+      return fapi_port_setLinkState(port, word);
     case kGetPortStatus:
-      status = fapi_port_getstatus(port, &info);
-      *value = info.portStatus;
-      break;
+      return fapi_port_getstatus(port, info);
     case kSetPortStatus:
-      return fapi_port_setstatus(port, setting.number);
+      return fapi_port_setstatus(port, number);
     case kGetRate:
-      status = fapi_port_getbitrate(port, &info);
-      *value = info.bitRate;
-      break;
+      return fapi_port_getbitrate(port, info);
     case kSetRate:
-      return fapi_port_setbitrate(port, setting.number);
+      return fapi_port_setbitrate(port, number);
     case kGetDuplex:
-      status = fapi_port_getDuplexMode(port, &info);
-      *value = info.duplexMode;
-      break;
+      return fapi_port_getDuplexMode(port, info);
     case kSetDuplex:
-      return fapi_port_setDuplexMode(port, setting.word);
+      return fapi_port_setDuplexMode(port, word);
     case kPortCommandCount:
       break;
   }
-  return status;
+  return 0;
 }
+
+// The field of PortInfo that a pair of commands, a query and its setting,
+// reads or sets: its JSON key and its place in the record.
+struct PortField {
+  char key[12];
+  uint8_t offset;
+};
+constexpr PortField kPortFields[] = {
+    {"link_state", offsetof(PortInfo, linkState)},
+    {"port_status", offsetof(PortInfo, portStatus)},
+    {"bit_rate", offsetof(PortInfo, bitRate)},
+    {"duplex_mode", offsetof(PortInfo, duplexMode)},
+};
 
 End port_command(Run &r, PortCommand command) {
   const PortRow &row = kPort.rows[command];
   const SyntaxTexts &texts = row.texts[r.is_long() ? 1 : 0];
   int32_t port;
   if (r.is_long()) {
-    const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
-                           kPort.block.at(row.no_port)};
-    if (!long_port(r, m, &port)) return r.usage();
-  } else if (!short_port(r, &port)) {
-    return r.usage("Invalid PortId Entered");
+    const char *text = long_port(r, {kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
+                                     kPort.block.at(row.no_port)});
+    if (!text) return r.usage();
+    port = atoi32(text);
+  } else {
+    // The option's argument word (the word before the parser's index; with
+    // a glued argument, the option word itself), in 1..15.
+    port = atoi32(r.word(r.arg_index()));
+    if (port < kFirstPort || port > kLastPort) return r.usage("Invalid PortId Entered");
   }
 
   json::num("port", port);
-  // The field of PortInfo that the command reads or sets: commands come in
-  // pairs, a query and its setting.
-  static constexpr char kKeys[][12] = {"link_state", "port_status", "bit_rate", "duplex_mode"};
-  const char *key = kKeys[command / 2];
+  const PortField &field = kPortFields[command / 2];
   const bool query = row.setting == Setting::None;
-  SettingValue setting{};
+  int32_t number = 0;
+  const char *word = nullptr;
   if (!query) {
     const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
     if (text == nullptr) {
@@ -335,22 +328,23 @@ End port_command(Run &r, PortCommand command) {
       return r.usage();
     }
     if (!row.late_echo) say(texts.echo, port);
-    if (!read_setting(row.setting, r.is_long(), text, &setting)) {
+    if (!read_setting(row.setting, r.is_long(), text, number, word)) {
       json::mark();
       say(texts.invalid, port);
       return r.usage();
     }
-    if (setting.word)
-      json::str(key, setting.word);
+    if (word)
+      json::str(field.key, word);
     else
-      json::num(key, setting.number);
+      json::num(field.key, number);
   }
-  if (query || row.late_echo) say(texts.echo, port, setting.word);
+  if (query || row.late_echo) say(texts.echo, port, word);
 
-  int32_t value = 0;
-  int32_t status = call(command, port, setting, &value);
+  int32_t status = call(r, command, port, number, word);
+  int32_t value =
+      *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(&r.port) + field.offset);
   json::result(status);
-  if (query && status == 0) json::num(key, value);
+  if (query && status == 0) json::num(field.key, value);
   if (status != 0)
     say(texts.failed, port);
   else if (row.named[0] != 0)
@@ -362,24 +356,19 @@ End port_command(Run &r, PortCommand command) {
 
 }  // namespace
 
-bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
-  char *word = r.word(3);
-  KeyValue kv = word ? split_kv(word) : KeyValue{};
-  if (!kv.key) {
-    out::line(m.no_token);
-    return false;
+const char *long_port(Run &r, PortidMessages m) {
+  const char *port = r.long_value(3);
+  const char *fault = nullptr;
+  if (!r.key) {
+    fault = m.no_token;
+  } else if (!iequals(r.key, "portid")) {
+    fault = m.wrong_key;
+  } else {
+    if (m.blank_after_key) out::line("");
+    if (!port) fault = m.no_value;
   }
-  if (!iequals(kv.key, "portid")) {
-    out::line(m.wrong_key);
-    return false;
-  }
-  if (m.blank_after_key) out::line("");
-  if (!kv.value) {
-    out::line(m.no_value);
-    return false;
-  }
-  *port = atoi32(kv.value);
-  return true;
+  if (fault) out::line(fault);
+  return fault ? nullptr : port;
 }
 
 End cmd_port(Run &r, unsigned which) { return port_command(r, static_cast<PortCommand>(which)); }

@@ -17,17 +17,11 @@ namespace {
 // Linux interface name is longer.
 constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
 
-// "WAN" or "LAN" in any case; WAN is tested first. False for any other word.
-bool parse_hook(const char *word, uint8_t *hook) {
-  if (iequals(word, "WAN")) {
-    *hook = PPA_HOOK_WAN;
-    return true;
-  }
-  if (iequals(word, "LAN")) {
-    *hook = PPA_HOOK_LAN;
-    return true;
-  }
-  return false;
+// "LAN" or "WAN" in any case: PPA_HOOK_LAN or PPA_HOOK_WAN; -1 for any
+// other word.
+int parse_hook(const char *word) {
+  static_assert(PPA_HOOK_LAN == 0 && PPA_HOOK_WAN == 1, "the hooks in the order of the words");
+  return word_index(word, "LAN\0WAN\0");
 }
 
 // Adding and removing differ only in the operation and its two result lines.
@@ -69,7 +63,9 @@ End cmd_ppa_intf(Run &r, unsigned which) {
   if (!hook_word)
     return r.usage(is_long ? "Please pass the required parameters"
                            : "Please pass the required parameters!");
-  if (!parse_hook(hook_word, &r.intf.hook)) return r.usage("Please enter a valid Interface");
+  int hook = parse_hook(hook_word);
+  if (hook < 0) return r.usage("Please enter a valid Interface");
+  r.intf.hook = static_cast<uint8_t>(hook);
   json::str("hook", r.intf.hook == PPA_HOOK_WAN ? "wan" : "lan");
   // A name too long for ifName cannot be an interface of this system.
   if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0)
@@ -100,14 +96,16 @@ End cmd_ppa_uninit(Run &r, unsigned) {
 }
 
 End cmd_ppa_enable(Run &r, unsigned) {
-  PPAEnableFlags flags{};
+  PPAEnableFlags &flags = r.flags;  // both switches are set below, the rest stays 0
   if (r.is_long()) {
     const char *lan = r.long_value(3);
     if (!lan) return r.usage("Please enter the LAN state");
-    if (!switch_word(lan, &flags.enable_lan)) return r.usage("Invalid option");
+    flags.enable_lan = switch_value(lan);
+    if (flags.enable_lan < 0) return r.usage("Invalid option");
     const char *wan = r.long_value(4);
     if (!wan) return r.usage("Please enter the WAN state");
-    if (!switch_word(wan, &flags.enable_wan)) return r.usage("Invalid option");
+    flags.enable_wan = switch_value(wan);
+    if (flags.enable_wan < 0) return r.usage("Invalid option");
   } else {
     // -T <lan> <wan>: numbers as given, not validated.
     const char *wan = r.word(r.opt.optind);

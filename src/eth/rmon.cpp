@@ -80,14 +80,10 @@ constexpr auto kCounters = pack_counters<pack_counters<1024>().block.used>();
 void print_counters(const RmonCounters &c) {
   const unsigned char *record = reinterpret_cast<const unsigned char *>(&c);
   for (const Counter &k : kCounters.rows) {
-    uint64_t value;
-    if (k.wide) {
-      memcpy(&value, record + k.offset, sizeof value);
-    } else {
-      uint32_t narrow;
-      memcpy(&narrow, record + k.offset, sizeof narrow);
-      value = narrow;
-    }
+    // The field of the row, a counter of its own width at its own offset.
+    const unsigned char *field = record + k.offset;
+    uint64_t value = k.wide ? *reinterpret_cast<const uint64_t *>(field)
+                            : *reinterpret_cast<const uint32_t *>(field);
     out::format(kCounters.block.at(k.line), value);
     json::unum(kCounters.block.at(k.key), value);
   }
@@ -100,10 +96,11 @@ End cmd_rmon_get(Run &r, unsigned) {
   if (r.is_long()) {
     // The first word `portid=<port>`; the upper bound is tested only after
     // the echo below.
-    static constexpr PortidMessages kLong{"Please enter the Valid parameter",
-                                          "Please enter the required parameters", true,
-                                          "Please pass the required parameters....!!!!"};
-    if (!long_port(r, kLong, &port)) return r.usage();
+    const char *text =
+        long_port(r, {"Please enter the Valid parameter", "Please enter the required parameters",
+                      true, "Please pass the required parameters....!!!!"});
+    if (!text) return r.usage();
+    port = atoi32(text);
     if (port < kFirstPort) return r.usage("Invalid PortId Entered");
   } else {
     port = atoi32(r.word(r.arg_index()));
@@ -115,13 +112,12 @@ End cmd_rmon_get(Run &r, unsigned) {
     json::mark();
     return r.usage("Invalid PortId Entered");
   }
-  RmonCounters counters;  // filled by the platform; nothing is written before
-  int32_t status = fapi_rmon_get(port, &counters);
+  int32_t status = fapi_rmon_get(port, &r.counters);  // filled by the platform
   json::result(status);
   if (status != 0)
     out::line("RMON stats command failed");
   else
-    print_counters(counters);
+    print_counters(r.counters);
   return r.done(status, r.arg_index());
 }
 

@@ -186,10 +186,8 @@ constexpr bool rows_in_command_order() {
 static_assert(rows_in_command_order(), "one row per port command, in command order");
 
 // The same table as the commands keep it: offsets into one block of text,
-// the pairs kept as one set of texts for each syntax.
-struct SyntaxTexts {
-  uint16_t missing, invalid, echo, failed, done;
-};
+// the pairs as one set of texts for each syntax.
+enum Kind : unsigned char { kMissing, kInvalid, kEcho, kFailed, kDone, kKinds };
 
 struct PortRow {
   Setting setting;
@@ -197,7 +195,7 @@ struct PortRow {
   bool late_echo;
   uint16_t wrong_key, no_port;
   uint16_t named[2];
-  SyntaxTexts texts[2];  // [short syntax, long syntax]
+  uint16_t texts[2][kKinds];  // [short syntax, long syntax]
 };
 
 template <unsigned Size>
@@ -218,9 +216,9 @@ constexpr PackedPortTexts<Size> pack_port_texts() {
     row.wrong_key = packed.block.add(t.wrong_key);
     row.no_port = packed.block.add(t.no_port);
     for (int s = 0; s < 2; s++) {
-      row.texts[s] = {packed.block.add(t.missing[s]), packed.block.add(t.invalid[s]),
-                      packed.block.add(t.echo[s]), packed.block.add(t.failed[s]),
-                      packed.block.add(t.done[s])};
+      const char *const texts[kKinds] = {t.missing[s], t.invalid[s], t.echo[s], t.failed[s],
+                                         t.done[s]};
+      for (int k = 0; k < kKinds; k++) row.texts[s][k] = packed.block.add(texts[k]);
       row.named[s] = packed.block.add(t.named[s]);
     }
   }
@@ -230,25 +228,25 @@ constexpr PackedPortTexts<Size> pack_port_texts() {
 constexpr auto kPort = pack_port_texts<pack_port_texts<4096>().block.used>();
 
 // Prints one of the table's texts, if the command has it.
-void say(uint16_t text, int32_t number, const char *word = nullptr) {
+void print(uint16_t text, int32_t number, const char *word = nullptr) {
   if (text != 0) out::format(kPort.block.at(text), number, word);
 }
 
-// Reads the second word of a setting into `*number` or `*word` (the word
-// handed to the platform). False when it names no setting of that kind.
+// Reads the second word of a setting into `number` or `word` (the word
+// handed to the platform); `number` comes holding the word as a number.
+// False when it names no setting of that kind.
 bool read_setting(Setting setting, bool is_long, const char *text, int32_t &number,
                   const char *&word) {
   switch (setting) {
     case Setting::LinkState:
       word = link_state_word(text);
       return word != nullptr;
-    case Setting::Status:
-      number = switch_value(text);
-      if (number >= 0) return true;
-      number = atoi32(text);
-      return !is_long;
+    case Setting::Status: {
+      int32_t on = switch_value(text);
+      if (on >= 0) number = on;
+      return on >= 0 || !is_long;
+    }
     case Setting::Rate:
-      number = atoi32(text);
       return number == 10 || number == 100 || number == 1000;
     case Setting::Duplex:
       word = duplex_word(text);
@@ -302,19 +300,15 @@ constexpr PortField kPortFields[] = {
 
 End port_command(Run &r, PortCommand command) {
   const PortRow &row = kPort.rows[command];
-  const SyntaxTexts &texts = row.texts[r.is_long() ? 1 : 0];
-  int32_t port;
-  if (r.is_long()) {
-    const char *text = long_port(r, {kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
-                                     kPort.block.at(row.no_port)});
-    if (!text) return r.usage();
-    port = atoi32(text);
-  } else {
-    // The option's argument word (the word before the parser's index; with
-    // a glued argument, the option word itself), in 1..15.
-    port = atoi32(r.word(r.arg_index()));
-    if (port < kFirstPort || port > kLastPort) return r.usage("Invalid PortId Entered");
-  }
+  const bool is_long = r.is_long();
+  const uint16_t *texts = row.texts[is_long];  // of this syntax, by Kind
+  const char *port_word = is_long ? long_port(r, {kRequired, kPort.block.at(row.wrong_key),
+                                                  row.blank_after_key, kPort.block.at(row.no_port)})
+                                  : r.word(r.arg_index());  // the option's argument word
+  if (!port_word) return r.usage();
+  int32_t port = atoi32(port_word);
+  // The short syntax takes ports 1 to 15 alone.
+  if (!is_long && (port < kFirstPort || port > kLastPort)) return r.usage("Invalid PortId Entered");
 
   json::num("port", port);
   const PortField &field = kPortFields[command / 2];
@@ -322,15 +316,16 @@ End port_command(Run &r, PortCommand command) {
   int32_t number = 0;
   const char *word = nullptr;
   if (!query) {
-    const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
+    const char *text = is_long ? r.long_value(4) : r.word(r.arg_index() + 1);
     if (text == nullptr) {
-      say(texts.missing, port);
+      print(texts[kMissing], port);
       return r.usage();
     }
-    if (!row.late_echo) say(texts.echo, port);
-    if (!read_setting(row.setting, r.is_long(), text, number, word)) {
+    if (!row.late_echo) print(texts[kEcho], port);
+    number = atoi32(text);
+    if (!read_setting(row.setting, is_long, text, number, word)) {
       json::mark();
-      say(texts.invalid, port);
+      print(texts[kInvalid], port);
       return r.usage();
     }
     if (word)
@@ -338,7 +333,7 @@ End port_command(Run &r, PortCommand command) {
     else
       json::num(field.key, number);
   }
-  if (query || row.late_echo) say(texts.echo, port, word);
+  if (query || row.late_echo) print(texts[kEcho], port, word);
 
   int32_t status = call(r, command, port, number, word);
   int32_t value =
@@ -346,11 +341,11 @@ End port_command(Run &r, PortCommand command) {
   json::result(status);
   if (query && status == 0) json::num(field.key, value);
   if (status != 0)
-    say(texts.failed, port);
+    print(texts[kFailed], port);
   else if (row.named[0] != 0)
-    say(value == 0 || value == 1 ? row.named[value] : 0, port);
+    print(value == 0 || value == 1 ? row.named[value] : 0, port);
   else
-    say(texts.done, query ? value : port);
+    print(texts[kDone], query ? value : port);
   return r.done(status, r.arg_index() + (query ? 0 : 1));
 }
 

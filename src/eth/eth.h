@@ -157,11 +157,13 @@ struct PortidMessages {
   const char *no_value;   // no value after the key
 };
 
-// Long syntax: checks argv[3] in that order (splitting it in place) and
-// returns the text of its value, the port. On a fault it prints the
-// command's message and returns null; the command then ends with exit
-// status 0.
-const char *long_port(Run &r, PortidMessages m);
+// The word that gives the port. Short syntax: the option's argument word
+// (the word before the parser's index; with a glued argument, the option
+// word itself). Long syntax: the value of argv[3] once it passes the checks
+// in the order of PortidMessages (the word is split in place); on a fault
+// the command's message is printed and the result is null, and the command
+// then ends with exit status 0.
+const char *port_word(Run &r, PortidMessages m);
 
 // Traffic counters: rmon.cpp
 End cmd_rmon_get(Run &, unsigned);

@@ -63,7 +63,7 @@ enum class Setting : unsigned char {
 // A command's texts as they are written. Pairs are [short syntax, long
 // syntax]; a null text prints nothing. All are printf formats printed as
 // they are, line breaks included, with the port (or a query's value) and
-// the setting's word as arguments, except the two that long_port prints as
+// the setting's word as arguments, except the two that port_word prints as
 // lines.
 struct PortText {
   PortCommand command;  // the row's own command: rows are in command order
@@ -302,11 +302,10 @@ End port_command(Run &r, PortCommand command) {
   const PortRow &row = kPort.rows[command];
   const bool is_long = r.is_long();
   const uint16_t *texts = row.texts[is_long];  // of this syntax, by Kind
-  const char *port_word = is_long ? long_port(r, {kRequired, kPort.block.at(row.wrong_key),
-                                                  row.blank_after_key, kPort.block.at(row.no_port)})
-                                  : r.word(r.arg_index());  // the option's argument word
-  if (!port_word) return r.usage();
-  int32_t port = atoi32(port_word);
+  const char *word_of_port = port_word(r, {kRequired, kPort.block.at(row.wrong_key),
+                                           row.blank_after_key, kPort.block.at(row.no_port)});
+  if (!word_of_port) return r.usage();
+  int32_t port = atoi32(word_of_port);
   // The short syntax takes ports 1 to 15 alone.
   if (!is_long && (port < kFirstPort || port > kLastPort)) return r.usage("Invalid PortId Entered");
 
@@ -351,7 +350,8 @@ End port_command(Run &r, PortCommand command) {
 
 }  // namespace
 
-const char *long_port(Run &r, PortidMessages m) {
+const char *port_word(Run &r, PortidMessages m) {
+  if (!r.is_long()) return r.word(r.arg_index());
   const char *port = r.long_value(3);
   const char *fault = nullptr;
   if (!r.key) {

@@ -110,16 +110,14 @@ int32_t switch_value(const char *word);
 // first for success; returns the result.
 int32_t report(int32_t result, const char *done, const char *failed);
 
-// A command of one platform operation without parameters: the long syntax
-// runs it, the short one runs it for the argument 1 and says `nothing` for
-// 0. Its result lines are `done` and `failed`, each for the long and then
-// the short syntax.
-End run_operation(Run &r, int32_t (*operation)(), const char *long_done, const char *long_failed,
-                  const char *done, const char *failed, const char *nothing);
+// The commands of one platform operation without parameters (-A, -U, -S,
+// -P), `which` naming the operation: the long syntax runs it, the short one
+// runs it for the argument 1 and says so for 0 where the command has a line
+// for that. -U in the short syntax stops acceleration first.
+enum Operation : unsigned char { kSysInit, kSysUninit, kPpaInit, kPpaUninit };
+End cmd_operation(Run &, unsigned which);
 
 // System services: sys.cpp
-End cmd_sys_init(Run &, unsigned);
-End cmd_sys_uninit(Run &, unsigned);
 End cmd_sys_set(Run &, unsigned);
 End cmd_sys_get(Run &, unsigned);
 int32_t set_wan_mode(const char *name);
@@ -127,8 +125,6 @@ void help_sys(unsigned which, const char *option);  // 0 -A, 1 -U, 2 -D, 3 -I
 
 // Packet acceleration: ppa.cpp
 End cmd_ppa_intf(Run &, unsigned which);  // 0 adds (-R), 1 removes (-G)
-End cmd_ppa_init(Run &, unsigned);
-End cmd_ppa_uninit(Run &, unsigned);
 End cmd_ppa_enable(Run &, unsigned);
 int32_t IsIntfDefined(const char *name);
 // The search of IsIntfDefined in an open /proc/net/dev (also what the tests

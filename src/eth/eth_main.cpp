@@ -23,18 +23,14 @@ namespace {
 constexpr Help kHelps[] = {help_sys,  help_ppa,           help_rmonstats,
                            help_port, help_setportmirror, help_ppa_add_cfg_file};
 enum HelpIndex : uint8_t { kSysHelp, kPpaHelp, kRmonHelp, kPortHelp, kMirrorHelp, kCfgHelp };
-constexpr Command kCommands[] = {cmd_sys_init, cmd_sys_uninit, cmd_sys_set,    cmd_sys_get,
-                                 cmd_ppa_intf, cmd_ppa_init,   cmd_ppa_uninit, cmd_ppa_enable,
-                                 cmd_rmon_get, cmd_port,       cmd_get_portid, cmd_port_mirror,
-                                 cmd_ppa_cfg};
+constexpr Command kCommands[] = {cmd_operation,   cmd_sys_set,  cmd_sys_get, cmd_ppa_intf,
+                                 cmd_ppa_enable,  cmd_rmon_get, cmd_port,    cmd_get_portid,
+                                 cmd_port_mirror, cmd_ppa_cfg};
 enum CommandIndex : uint8_t {
-  kSysInit,
-  kSysUninit,
+  kOperation,
   kSysSet,
   kSysGet,
   kPpaIntf,
-  kPpaInit,
-  kPpaUninit,
   kPpaEnable,
   kRmonGet,
   kPort,
@@ -59,14 +55,15 @@ struct OptionText {
 };
 
 constexpr OptionText kOptionTexts[] = {
-    {'A', "sys_init", no_argument, false, kSysHelp, kSysInit, 0, "Load modules \t"},
-    {'U', "sys_uninit", no_argument, false, kSysHelp, kSysUninit, 1, "Unload modules\t"},
+    {'A', "sys_init", no_argument, false, kSysHelp, kOperation, kSysInit, "Load modules \t"},
+    {'U', "sys_uninit", no_argument, false, kSysHelp, kOperation, kSysUninit, "Unload modules\t"},
     {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2, "Set sysCfg Storage\t"},
     {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3, "Read SysCfg Storage\t"},
     {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0, "Add Interface to PPA\t"},
     {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1, "remove intf from ppa\t"},
-    {'S', "ppa_init", no_argument, false, kPpaHelp, kPpaInit, 2, "PPA Initialization\t"},
-    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kPpaUninit, 3, "PPA Uninitilization\t"},
+    {'S', "ppa_init", no_argument, false, kPpaHelp, kOperation, kPpaInit, "PPA Initialization\t"},
+    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kOperation, kPpaUninit,
+     "PPA Uninitilization\t"},
     {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4, "enable lan or wan\t"},
     {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0, "RMON Stats\t "},
     {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3, "set Port Status\t"},
@@ -83,6 +80,9 @@ constexpr OptionText kOptionTexts[] = {
     {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0,
      "Configure PPA using config file:\t *"},
 };
+// An operation's `which` is also the place of its help screen.
+static_assert(kSysInit == 0 && kSysUninit == 1 && kPpaInit == 2 && kPpaUninit == 3,
+              "-A and -U first on the sys screens, -S and -P third and fourth on the ppa ones");
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 
 // `text` after `letter`, as one text.

@@ -76,25 +76,6 @@ End cmd_ppa_intf(Run &r, unsigned which) {
   return r.done(result);
 }
 
-End cmd_ppa_init(Run &r, unsigned) {
-  if (!r.is_long() && r.arg() != 1) return End::Next;
-  out::line("system defaults ");
-  set_system_defaults(r.init);
-  int32_t result = fapi_sys_ppa_init(&r.init);
-  if (r.is_long()) return r.stop(report(result, "PPA INIT SUCCESS..", "PPA init failed.."));
-  r.store(report(result, "PPA INIT SUCCESS", "PPA init failed"));
-  return End::Next;
-}
-
-// Taking a platform operation's address would cost a symbol lookup at
-// every start; a function of the tool's own costs nothing.
-static int32_t ppa_uninit() { return fapi_sys_ppa_uninit(); }
-
-End cmd_ppa_uninit(Run &r, unsigned) {
-  return run_operation(r, ppa_uninit, "PPA EXIT SUCCESS..", "PPA EXIT failed..", "PPA EXIT SUCCESS",
-                       "PPA EXIT failed", "Nothing to be done");
-}
-
 End cmd_ppa_enable(Run &r, unsigned) {
   PPAEnableFlags &flags = r.flags;  // both switches are set below, the rest stays 0
   if (r.is_long()) {

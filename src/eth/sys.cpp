@@ -143,32 +143,6 @@ int32_t set_wan_mode(const char *name) {
   return -1;
 }
 
-// Taking a platform operation's address would cost a symbol lookup at
-// every start; a function of the tool's own costs nothing.
-static int32_t sys_init() { return fapi_sys_init(); }
-
-End cmd_sys_init(Run &r, unsigned) {
-  return run_operation(r, sys_init, "FAPI eth init SUCCESS", "FAPI eth init FAIL",
-                       "FAPI eth init SUCCESS..", "FAPI sys init FAIL..", "Nothing to be done..");
-}
-
-End cmd_sys_uninit(Run &r, unsigned) {
-  if (r.is_long())
-    return r.stop(report(fapi_sys_uninit(), "FAPI eth uninit SUCCESS", "FAPI eth uninit failed"));
-  int32_t n = r.arg();
-  if (n == 1) {
-    int32_t stopped = fapi_sys_ppa_uninit();
-    json::num("ppa_result", stopped);
-    out::line(stopped != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
-    // Only the modules' result counts: stopping acceleration fails
-    // harmlessly when it was not running.
-    r.store(report(fapi_sys_uninit(), "FAPI sys uninit SUCCESS..", "FAPI sy uninit failed.."));
-  } else if (n == 0) {
-    out::line("Nothing to be done..");
-  }
-  return End::Next;
-}
-
 End cmd_sys_set(Run &r, unsigned) {
   if (r.is_long()) {
     // Fields the user does not name keep their stored values; without them

@@ -82,6 +82,11 @@ struct Run {
   // it has no key either). Splits the word in place.
   char *long_value(int i);
 
+  // The command's parameter word `k` (from 0). Long syntax: the value of the
+  // `key=value` word argv[3 + k] (long_value); short syntax: the word `k`
+  // places after the option's argument word, which is parameter 0.
+  char *param(int k);
+
   // Leaves the parser on word `i` for the loop to step over, unless that is
   // the option word itself (glued argument): parsing it again would never
   // end, so the parser stays past it.

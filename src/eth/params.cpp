@@ -89,6 +89,8 @@ End cmd_operation(Run &r, unsigned which) {
   return r.done(result);
 }
 
+char *Run::param(int k) { return is_long() ? long_value(3 + k) : word(arg_index() + k); }
+
 char *Run::long_value(int i) {
   char *w = word(i);
   KeyValue kv = w ? split_kv(w) : KeyValue{};

@@ -315,7 +315,7 @@ End port_command(Run &r, PortCommand command) {
   int32_t number = 0;
   const char *word = nullptr;
   if (!query) {
-    const char *text = is_long ? r.long_value(4) : r.word(r.arg_index() + 1);
+    const char *text = r.param(1);
     if (text == nullptr) {
       print(texts[kMissing], port);
       return r.usage();
@@ -351,8 +351,8 @@ End port_command(Run &r, PortCommand command) {
 }  // namespace
 
 const char *port_word(Run &r, PortidMessages m) {
-  if (!r.is_long()) return r.word(r.arg_index());
-  const char *port = r.long_value(3);
+  const char *port = r.param(0);
+  if (!r.is_long()) return port;
   const char *fault = nullptr;
   if (!r.key) {
     fault = m.no_token;
@@ -369,13 +369,9 @@ const char *port_word(Run &r, PortidMessages m) {
 End cmd_port(Run &r, unsigned which) { return port_command(r, static_cast<PortCommand>(which)); }
 
 End cmd_get_portid(Run &r, unsigned) {
-  const char *name;
-  if (r.is_long()) {
-    name = r.long_value(3);
-    if (!name) return r.usage("Please enter the interface name");
-  } else {
-    name = r.word(r.arg_index());
-  }
+  // The short syntax always has the name, the option's argument.
+  const char *name = r.param(0);
+  if (!name) return r.usage("Please enter the interface name");
   json::str("interface", name);
   int32_t id = fapi_get_portid(name);
   out::format("interface name = %s\n", name);

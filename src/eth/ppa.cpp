@@ -53,12 +53,12 @@ void set_system_defaults(PPAInitConfig &init) {
 End cmd_ppa_intf(Run &r, unsigned which) {
   const IntfCommand &cmd = which == 0 ? kAdd : kDel;
   const bool is_long = r.is_long();
-  const char *name = is_long ? r.long_value(3) : r.word(r.arg_index());
+  const char *name = r.param(0);
   if (!name) return r.usage("Please pass the required parameters");
   // Nothing of an earlier option of the same run may remain in the record.
   r.intf = PPAInterface{};
   copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
-  const char *hook_word = is_long ? r.long_value(4) : r.word(r.opt.optind);
+  const char *hook_word = r.param(1);
   json::str("interface", name);
   if (!hook_word)
     return r.usage(is_long ? "Please pass the required parameters"
@@ -76,34 +76,30 @@ End cmd_ppa_intf(Run &r, unsigned which) {
   return r.done(result);
 }
 
+// --ppa_enable <key>=ENABLE|DISABLE <key>=ENABLE|DISABLE (any case), or
+// -T <lan> <wan>: numbers as given, not validated. The short syntax always
+// has its first word, the option's argument.
 End cmd_ppa_enable(Run &r, unsigned) {
+  const bool is_long = r.is_long();
   PPAEnableFlags &flags = r.flags;  // both switches are set below, the rest stays 0
-  if (r.is_long()) {
-    const char *lan = r.long_value(3);
-    if (!lan) return r.usage("Please enter the LAN state");
-    flags.enable_lan = switch_value(lan);
-    if (flags.enable_lan < 0) return r.usage("Invalid option");
-    const char *wan = r.long_value(4);
-    if (!wan) return r.usage("Please enter the WAN state");
-    flags.enable_wan = switch_value(wan);
-    if (flags.enable_wan < 0) return r.usage("Invalid option");
-  } else {
-    // -T <lan> <wan>: numbers as given, not validated.
-    const char *wan = r.word(r.opt.optind);
-    if (!wan) return r.usage("Please enter the WAN state");
-    flags.enable_lan = atoi32(r.word(r.arg_index()));
-    flags.enable_wan = atoi32(wan);
-  }
+  const char *lan = r.param(0);
+  if (!lan) return r.usage("Please enter the LAN state");
+  flags.enable_lan = is_long ? switch_value(lan) : atoi32(lan);
+  if (is_long && flags.enable_lan < 0) return r.usage("Invalid option");
+  const char *wan = r.param(1);
+  if (!wan) return r.usage("Please enter the WAN state");
+  flags.enable_wan = is_long ? switch_value(wan) : atoi32(wan);
+  if (is_long && flags.enable_wan < 0) return r.usage("Invalid option");
   out::format("enable_lan=%d, enable_wan=%d\n", static_cast<int>(flags.enable_lan),
               static_cast<int>(flags.enable_wan));
   json::num("enable_lan", flags.enable_lan);
   json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
-  if (r.is_long())
-    return r.stop(
-        report(result, "PPA Control commad executed successfully..", "PPA Control command failed"));
-  r.store(report(result, "PPA Control commad executed successfully", "PPA Control command failed"));
-  return End::Next;
+  report(result,
+         is_long ? "PPA Control commad executed successfully.."
+                 : "PPA Control commad executed successfully",
+         "PPA Control command failed");
+  return r.done(result);
 }
 
 int32_t IsIntfDefined(const char *name) {

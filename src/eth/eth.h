@@ -56,8 +56,13 @@ struct Run {
 
   // A usage or parameter error (common/json.h): the handler stops with
   // status 0, after the message `line` where there is one.
-  End usage() { return stop(qv::usage()); }
-  End usage(const char *line);
+  // Inline, with the message printed out of line: the command returns to
+  // its common way out rather than leaving through a call of its own.
+  End usage(const char *line = nullptr) {
+    fail(line);
+    return End::Stop;
+  }
+  void fail(const char *line);
 
   // A command's platform result: the long syntax stops with it, the short
   // one stores it and goes on, leaving the parser on word `at` where given

@@ -6,9 +6,9 @@
 
 namespace qv::eth {
 
-End Run::usage(const char *line) {
-  out::line(line);
-  return usage();
+void Run::fail(const char *line) {
+  if (line) out::line(line);
+  status = qv::usage();
 }
 
 End Run::done(int32_t result, int at) {

@@ -166,7 +166,7 @@ static_assert(every_letter_in_short_options(), "every option letter takes an arg
 // The parser's table of long options, made from kOptions where it is needed.
 struct LongOptions {
   LongOption table[kOptionCount + 1];
-  LongOptions() {
+  void fill() {
     for (unsigned i = 0; i < kOptionCount; i++)
       table[i] = {kOptions[i].long_name(), kOptions[i].long_arg, nullptr, kOptions[i].letter};
     table[kOptionCount] = {nullptr, 0, nullptr, 0};
@@ -219,44 +219,40 @@ int show_help(const Option *o) {
   return 0;
 }
 
-int run_short(Run &r) {
-  for (int c; (c = r.opt.getopt(r.argc, r.argv, kShortOptions)) != -1;) {
+// The options of the run, each to its command. The long syntax runs one.
+int run(Run &r) {
+  const bool is_long = r.is_long();
+  LongOptions longopts;
+  if (is_long) longopts.fill();
+  for (;;) {
+    int c = is_long ? r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr)
+                    : r.opt.getopt(r.argc, r.argv, kShortOptions);
+    if (c == -1) break;
+    // A lone option word may ask for its screen.
     if (r.word(3) == nullptr) {
-      if (const Option *o = short_help(r.word(2))) return show_help(o);
-      out::line("Invalid option entered!!");
+      const char *word = r.word(2);
+      if (const Option *o = is_long ? long_help(word) : short_help(word)) return show_help(o);
+      if (!is_long) out::line("Invalid option entered!!");
     }
     const Option *o = begin_option(by_letter(c));
     if (o == nullptr) {
+      if (is_long) help_usage();
       usage();
+      if (is_long) break;
       out::line(
           "Invalid option passed!\n"
           "only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
-    if (o->run(r) == End::Stop) break;  // the handler's caller closes the last object
+    // The handler's caller closes the last object; in the long syntax a
+    // command that asks to go on ends with the handler status all the same.
+    if (o->run(r) == End::Stop || is_long) break;
     // A command that failed without a message of its own (a start of -F
     // that failed other than -1, say) says what the run's end will.
     json::end("Invalid Command ");
     // A reader that has gone away gets no further platform calls.
     if (!out::flush()) break;
   }
-  return r.status;
-}
-
-int run_long(Run &r) {
-  LongOptions longopts;
-  int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr);
-  if (c == -1) return 0;
-  if (r.word(3) == nullptr) {
-    if (const Option *o = long_help(r.word(2))) return show_help(o);
-  }
-  const Option *o = begin_option(by_letter(c));
-  if (o == nullptr) {
-    help_usage();
-    return usage();
-  }
-  // One that asks to go on ends with the handler status all the same.
-  o->run(r);
   return r.status;
 }
 
@@ -349,5 +345,5 @@ int sys_Eth_Main(int argc, char **argv) {
         .argv = argv,
         .syntax = has_double_dash(option) ? Syntax::Long : Syntax::Short,
         .opt = {}};
-  return r.is_long() ? run_long(r) : run_short(r);
+  return run(r);
 }

@@ -55,9 +55,9 @@ struct Run {
   }
 
   // A usage or parameter error (common/json.h): the handler stops with
-  // status 0, after the message `line` where there is one.
-  // Inline, with the message printed out of line: the command returns to
-  // its common way out rather than leaving through a call of its own.
+  // status 0, after the message `line` where there is one. Inline, the
+  // message and the status set out of line (fail): a command returns
+  // through its own way out rather than through a call of its own.
   End usage(const char *line = nullptr) {
     fail(line);
     return End::Stop;

@@ -269,6 +269,7 @@ constexpr const char kSummaryHead[] =
     "Please enter any of these options for the complete Usage:\n"
     "Ex: quorvel eth -A\n";
 constexpr const char kSummaryOrder[] = "AUDIRGSPTJEHXLYNZOBMF";
+constexpr char kLastLine = kSummaryOrder[sizeof kSummaryOrder - 2];
 
 // The summary texts in the order of the screen, each after its letter and
 // ended by a NUL; a NUL after the last.
@@ -328,7 +329,8 @@ const char *summary_text(char letter) {
 void help_usage() {
   out::format("%s", kSummaryHead);
   for (const char *p = kSummary.text; *p != '\0'; p++) {
-    out::format("%.*s\t--%s | -%c : %s\n", *p == 'F', "*", by_letter(*p)->long_name(), *p, p + 1);
+    out::format("%.*s\t--%s | -%c : %s\n", *p == kLastLine, "*", by_letter(*p)->long_name(), *p,
+                p + 1);
     while (*p != '\0') p++;
   }
 }

@@ -1,4 +1,5 @@
-// Parameter helpers shared by the eth commands.
+// Parameter helpers shared by the eth commands, and the commands of one
+// platform operation.
 #include "common/out.h"
 #include "common/text.h"
 #include "common/text_block.h"
@@ -73,7 +74,8 @@ End cmd_operation(Run &r, unsigned which) {
     // The argument 1 runs the operation, 0 says there is nothing to do.
     int32_t n = r.arg();
     if (n != 1) {
-      if (n == 0 && kOperations.rows[which][4] != 0) out::line(kOperations.at(which, 4));
+      const char *nothing = kOperations.at(which, 4);
+      if (n == 0 && nothing) out::line(nothing);
       return End::Next;
     }
     if (operation == kSysUninit) {
@@ -101,8 +103,8 @@ char *Run::long_value(int i) {
 int word_index(const char *word, const char *words) {
   for (int i = 0; *words != '\0'; i++) {
     if (iequals(word, words)) return i;
-    while (*words++ != '\0') {
-    }
+    while (*words != '\0') words++;
+    words++;  // past its NUL
   }
   return -1;
 }

@@ -39,7 +39,7 @@ constexpr FieldText kFields[7] = {
 };
 // Fields 2 to 5 are the record's one-byte switches, which a value given
 // for them sets to 1 unless it is 0; --sys_set reads fields 3 to 5 as plain
-// numbers, the others as WAN modes. The others are 32-bit.
+// numbers, the others as WAN modes. The other fields are 32-bit.
 constexpr bool is_switch(int i) { return i >= 2 && i <= 5; }
 constexpr bool is_number(int i) { return i >= 3 && i <= 5; }
 
@@ -104,23 +104,17 @@ int32_t write_and_verify(Run &r) {
 }
 
 // Long --sys_set: every word from argv[3] on names one field, whose value
-// replaces the stored one in r.cfg_write. Returns false after a message
-// that ends the process.
-bool read_sys_set_words(Run &r) {
+// replaces the stored one in r.cfg_write. Returns the message of a word
+// that ends the process, null when all are read.
+const char *read_sys_set_words(Run &r) {
   // JSON: the messages about keys passed over, if any (nothing else is
   // printed meanwhile).
   unsigned long warning = json::kept();
   bool warned = false;
   for (int i = 3; i < r.argc; i++) {
     const char *value = r.long_value(i);
-    if (r.key == nullptr) {
-      out::line("Please enter the required parameter");
-      return false;
-    }
-    if (value == nullptr) {
-      out::line("Please enter the WAN Mode");
-      return false;
-    }
+    if (r.key == nullptr) return "Please enter the required parameter";
+    if (value == nullptr) return "Please enter the WAN Mode";
     int f = 0;
     while (f < 7 && !iequals(r.key, kFields[f].failure)) f++;
     if (f == 7) {
@@ -131,7 +125,7 @@ bool read_sys_set_words(Run &r) {
     }
   }
   if (warned) json::text("warning", warning);
-  return true;
+  return nullptr;
 }
 
 }  // namespace
@@ -155,7 +149,7 @@ End cmd_sys_set(Run &r, unsigned) {
       out::line("FAPI sys get failed");
       return r.stop(first);
     }
-    if (!read_sys_set_words(r)) return r.usage();
+    if (const char *fault = read_sys_set_words(r)) return r.usage(fault);
   } else {
     // Seven words by position, from the argument word on.
     int first = r.arg_index();

@@ -147,13 +147,8 @@ constexpr std::array<Option, kOptionCount> kOptions = [] {
 constexpr const char kShortOptions[] = "A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H:F:";
 constexpr const char kLongOptionLetters[] = "A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H";
 
-// The lone long option word is searched for get_portid before the others:
-// its place in the table.
-constexpr unsigned kLongHelpFirst = [] {
-  unsigned i = 0;
-  while (kOptionTexts[i].letter != 'B') i++;
-  return i;
-}();
+// The lone long option word is searched for get_portid before the others.
+constexpr char kLongHelpFirst = 'B';
 
 constexpr bool short_letter_takes_argument(char letter) {
   for (const char *p = kShortOptions; *p; p++)
@@ -193,7 +188,7 @@ const Option *short_help(const char *word) {
 // Three words, long syntax: the option word contains a long name anywhere.
 const Option *long_help(const char *word) {
   if (word == nullptr) return nullptr;
-  const Option *first = &kOptions[kLongHelpFirst];
+  const Option *first = by_letter(kLongHelpFirst);
   if (strstr(word, first->long_name())) return first;
   for (const Option &o : kOptions)
     if (o.long_help && &o != first && strstr(word, o.long_name())) return &o;

@@ -194,6 +194,17 @@ void help_usage();
 // `option` (see Help); a line holds one of them at most.
 void print_option_screen(const char *option, const char *title, const char *lines);
 
+// The lines that the screens of -J and of the port queries begin with: the
+// long and the short syntax of a command that takes a port alone.
+#define QV_ONE_PORT_USAGE    \
+  "Usage:\n"                 \
+  "@ portid=<port number>\n" \
+  "Ex:\n"                    \
+  "@ portid=2\n"             \
+  " Or\n"                    \
+  "Usage:\n"                 \
+  "# <port number>\n"
+
 // The option's text on the summary screen (eth_main.cpp).
 const char *summary_text(char letter);
 

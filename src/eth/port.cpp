@@ -391,14 +391,7 @@ namespace {
 
 // The help screens in the order of `which`: the title and the body lines.
 // The four queries share their body.
-constexpr const char kQueryScreen[] =
-    "Usage:\n"
-    "@ portid=<port number>\n"
-    "Ex:\n"
-    "@ portid=2\n"
-    " Or\n"
-    "Usage:\n"
-    "# <port number>\n"
+constexpr const char kQueryScreen[] = QV_ONE_PORT_USAGE
     "Ex:\n"
     "# 2\n"
     "\n";

@@ -131,15 +131,7 @@ End cmd_rmon_get(Run &r, unsigned) {
 }
 
 void help_rmonstats(unsigned, const char *option) {
-  print_option_screen(option, "",
-                      "Usage:\n"
-                      "@ portid=<port number>\n"
-                      "Ex:\n"
-                      "@ portid=2\n"
-                      " Or\n"
-                      "Usage:\n"
-                      "# <port number>\n"
-                      "\n");
+  print_option_screen(option, "", QV_ONE_PORT_USAGE "\n");
 }
 
 }  // namespace qv::eth

@@ -23,18 +23,14 @@ namespace {
 constexpr Help kHelps[] = {help_sys,  help_ppa,           help_rmonstats,
                            help_port, help_setportmirror, help_ppa_add_cfg_file};
 enum HelpIndex : uint8_t { kSysHelp, kPpaHelp, kRmonHelp, kPortHelp, kMirrorHelp, kCfgHelp };
-constexpr Command kCommands[] = {cmd_sys_init, cmd_sys_uninit, cmd_sys_set,    cmd_sys_get,
-                                 cmd_ppa_intf, cmd_ppa_init,   cmd_ppa_uninit, cmd_ppa_enable,
-                                 cmd_rmon_get, cmd_port,       cmd_get_portid, cmd_port_mirror,
-                                 cmd_ppa_cfg};
+constexpr Command kCommands[] = {cmd_operation,   cmd_sys_set,  cmd_sys_get, cmd_ppa_intf,
+                                 cmd_ppa_enable,  cmd_rmon_get, cmd_port,    cmd_get_portid,
+                                 cmd_port_mirror, cmd_ppa_cfg};
 enum CommandIndex : uint8_t {
-  kSysInit,
-  kSysUninit,
+  kOperation,
   kSysSet,
   kSysGet,
   kPpaIntf,
-  kPpaInit,
-  kPpaUninit,
   kPpaEnable,
   kRmonGet,
   kPort,
@@ -54,55 +50,80 @@ struct OptionText {
   bool long_help;           // a lone long option word containing long_name shows `help`
   HelpIndex help;           // the option's own help screen
   CommandIndex run;
-  uint8_t which;  // handed to `help` and `run`
+  uint8_t which;        // handed to `help` and `run`
+  const char *summary;  // the summary screen's text of the option
 };
 
 constexpr OptionText kOptionTexts[] = {
-    {'A', "sys_init", no_argument, false, kSysHelp, kSysInit, 0},
-    {'U', "sys_uninit", no_argument, false, kSysHelp, kSysUninit, 1},
-    {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2},
-    {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3},
-    {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0},
-    {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1},
-    {'S', "ppa_init", no_argument, false, kPpaHelp, kPpaInit, 2},
-    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kPpaUninit, 3},
-    {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4},
-    {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0},
-    {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3},
-    {'N', "set_rate", required_argument, true, kPortHelp, kPort, 5},
-    {'O', "set_duplex", required_argument, true, kPortHelp, kPort, 7},
-    {'X', "get_portstatus", required_argument, true, kPortHelp, kPort, 2},
-    {'Y', "get_rate", required_argument, true, kPortHelp, kPort, 4},
-    {'Z', "get_duplex", required_argument, true, kPortHelp, kPort, 6},
-    {'B', "get_portid", required_argument, true, kPortHelp, kGetPortid, 8},
-    {'E', "get_linkstatus", required_argument, true, kPortHelp, kPort, 0},
-    {'H', "set_linkstatus", required_argument, true, kPortHelp, kPort, 1},
-    {'M', "port_mirror", required_argument, false, kMirrorHelp, kPortMirror, 0},
-    {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0},
+    {'A', "sys_init", no_argument, false, kSysHelp, kOperation, kSysInit, "Load modules \t"},
+    {'U', "sys_uninit", no_argument, false, kSysHelp, kOperation, kSysUninit, "Unload modules\t"},
+    {'D', "sys_set", required_argument, true, kSysHelp, kSysSet, 2, "Set sysCfg Storage\t"},
+    {'I', "sys_get", no_argument, false, kSysHelp, kSysGet, 3, "Read SysCfg Storage\t"},
+    {'R', "ppa_add", required_argument, true, kPpaHelp, kPpaIntf, 0, "Add Interface to PPA\t"},
+    {'G', "ppa_del", required_argument, true, kPpaHelp, kPpaIntf, 1, "remove intf from ppa\t"},
+    {'S', "ppa_init", no_argument, false, kPpaHelp, kOperation, kPpaInit, "PPA Initialization\t"},
+    {'P', "ppa_uninit", no_argument, false, kPpaHelp, kOperation, kPpaUninit,
+     "PPA Uninitilization\t"},
+    {'T', "ppa_enable", required_argument, true, kPpaHelp, kPpaEnable, 4, "enable lan or wan\t"},
+    {'J', "rmon_get", required_argument, true, kRmonHelp, kRmonGet, 0, "RMON Stats\t "},
+    {'L', "set_portstatus", required_argument, true, kPortHelp, kPort, 3, "set Port Status\t"},
+    {'N', "set_rate", required_argument, true, kPortHelp, kPort, 5, "set Bitrate\t"},
+    {'O', "set_duplex", required_argument, true, kPortHelp, kPort, 7, "set Duplex Mode\t"},
+    {'X', "get_portstatus", required_argument, true, kPortHelp, kPort, 2, "Get Port Status\t"},
+    {'Y', "get_rate", required_argument, true, kPortHelp, kPort, 4, "get Bitrate\t"},
+    {'Z', "get_duplex", required_argument, true, kPortHelp, kPort, 6, "get Duplex Mode\t"},
+    {'B', "get_portid", required_argument, true, kPortHelp, kGetPortid, 8, "get switch Port Id\t "},
+    {'E', "get_linkstatus", required_argument, true, kPortHelp, kPort, 0, "Get Link Status\t"},
+    {'H', "set_linkstatus", required_argument, true, kPortHelp, kPort, 1, "set Link Status\t"},
+    {'M', "port_mirror", required_argument, false, kMirrorHelp, kPortMirror, 0,
+     "Configure Port Mirror:\t "},
+    {'F', "ppa_cfg", required_argument, false, kCfgHelp, kPpaCfg, 0,
+     "Configure PPA using config file:\t *"},
 };
+// An operation's `which` is also the place of its help screen.
+static_assert(kSysInit == 0 && kSysUninit == 1 && kPpaInit == 2 && kPpaUninit == 3,
+              "-A and -U first on the sys screens, -S and -P third and fourth on the ppa ones");
 constexpr unsigned kOptionCount = sizeof kOptionTexts / sizeof kOptionTexts[0];
 
-// The long names in one block of text.
+// `text` after `letter`, as one text.
+struct Lettered {
+  char text[48];
+};
+constexpr Lettered lettered(char letter, const char *text) {
+  Lettered l{{letter}};
+  for (unsigned i = 0; text[i] != '\0'; i++) l.text[i + 1] = text[i];
+  return l;
+}
+
+// Adds the letter of `o` followed by its long name to `names` (as a help
+// screen is handed its option: Help).
+template <unsigned Size>
+constexpr uint8_t add_names(TextBlock<Size, uint8_t> &names, const OptionText &o) {
+  return names.add(lettered(o.letter, o.long_name).text);
+}
+
+// The letters and long names in one block of text.
 template <unsigned Size>
 constexpr TextBlock<Size, uint8_t> make_long_names() {
   TextBlock<Size, uint8_t> names{};
-  for (const OptionText &o : kOptionTexts) names.add(o.long_name);
+  for (const OptionText &o : kOptionTexts) add_names(names, o);
   return names;
 }
 constexpr auto kLongNames = make_long_names<make_long_names<256>().used>();
 
-// An option as the tool keeps it: its long name is an offset into
-// kLongNames, its help and command indices into kHelps and kCommands.
+// An option as the tool keeps it: `names` is the offset of its letter and
+// long name in kLongNames, its help and command indices into kHelps and
+// kCommands.
 struct Option {
   char letter;
-  uint8_t name;
+  uint8_t names;
   uint8_t long_arg : 2;  // an ArgRequirement
   bool long_help : 1;
   uint8_t which;
   uint8_t help_index, run_index;
 
-  const char *long_name() const { return kLongNames.at(name); }
-  void help() const { kHelps[help_index](which); }
+  const char *long_name() const { return kLongNames.text + names + 1; }
+  void help() const { kHelps[help_index](which, kLongNames.text + names); }
   End run(Run &r) const { return kCommands[run_index](r, which); }
 };
 
@@ -112,7 +133,7 @@ constexpr std::array<Option, kOptionCount> kOptions = [] {
   for (unsigned i = 0; i < kOptionCount; i++) {
     const OptionText &o = kOptionTexts[i];
     table[i] = {o.letter,
-                names.add(o.long_name),
+                add_names(names, o),
                 static_cast<uint8_t>(o.long_arg),
                 o.long_help,
                 o.which,
@@ -145,7 +166,7 @@ static_assert(every_letter_in_short_options(), "every option letter takes an arg
 // The parser's table of long options, made from kOptions where it is needed.
 struct LongOptions {
   LongOption table[kOptionCount + 1];
-  LongOptions() {
+  void fill() {
     for (unsigned i = 0; i < kOptionCount; i++)
       table[i] = {kOptions[i].long_name(), kOptions[i].long_arg, nullptr, kOptions[i].letter};
     table[kOptionCount] = {nullptr, 0, nullptr, 0};
@@ -198,21 +219,34 @@ int show_help(const Option *o) {
   return 0;
 }
 
-int run_short(Run &r) {
-  for (int c; (c = r.opt.getopt(r.argc, r.argv, kShortOptions)) != -1;) {
+// The options of the run, each to its command. The long syntax runs one.
+int run(Run &r) {
+  const bool is_long = r.is_long();
+  LongOptions longopts;
+  if (is_long) longopts.fill();
+  for (;;) {
+    int c = is_long ? r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr)
+                    : r.opt.getopt(r.argc, r.argv, kShortOptions);
+    if (c == -1) break;
+    // A lone option word may ask for its screen.
     if (r.word(3) == nullptr) {
-      if (const Option *o = short_help(r.word(2))) return show_help(o);
-      out::line("Invalid option entered!!");
+      const char *word = r.word(2);
+      if (const Option *o = is_long ? long_help(word) : short_help(word)) return show_help(o);
+      if (!is_long) out::line("Invalid option entered!!");
     }
     const Option *o = begin_option(by_letter(c));
     if (o == nullptr) {
+      if (is_long) help_usage();
       usage();
+      if (is_long) break;
       out::line(
           "Invalid option passed!\n"
           "only A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!");
       continue;
     }
-    if (o->run(r) == End::Stop) break;  // the handler's caller closes the last object
+    // The handler's caller closes the last object; in the long syntax a
+    // command that asks to go on ends with the handler status all the same.
+    if (o->run(r) == End::Stop || is_long) break;
     // A command that failed without a message of its own (a start of -F
     // that failed other than -1, say) says what the run's end will.
     json::end("Invalid Command ");
@@ -222,52 +256,79 @@ int run_short(Run &r) {
   return r.status;
 }
 
-int run_long(Run &r) {
-  LongOptions longopts;
-  int c = r.opt.getopt_long(r.argc, r.argv, kLongOptionLetters, longopts.table, nullptr);
-  if (c == -1) return 0;
-  if (r.word(3) == nullptr) {
-    if (const Option *o = long_help(r.word(2))) return show_help(o);
-  }
-  const Option *o = begin_option(by_letter(c));
-  if (o == nullptr) {
-    help_usage();
-    return usage();
-  }
-  // One that asks to go on ends with the handler status all the same.
-  o->run(r);
-  return r.status;
-}
-
-constexpr const char kSummary[] =
+// The summary screen: a head, then a line for each option in the order of
+// kSummaryOrder, "\t--<long name> | -<letter> : <summary>" (the last one
+// begins with a "*").
+constexpr const char kSummaryHead[] =
     "\n"
     "Please enter any of these options for the complete Usage:\n"
-    "Ex: quorvel eth -A\n"
-    "\t--sys_init | -A : Load modules \t\n"
-    "\t--sys_uninit | -U : Unload modules\t\n"
-    "\t--sys_set | -D : Set sysCfg Storage\t\n"
-    "\t--sys_get | -I : Read SysCfg Storage\t\n"
-    "\t--ppa_add | -R : Add Interface to PPA\t\n"
-    "\t--ppa_del | -G : remove intf from ppa\t\n"
-    "\t--ppa_init | -S : PPA Initialization\t\n"
-    "\t--ppa_uninit | -P : PPA Uninitilization\t\n"
-    "\t--ppa_enable | -T : enable lan or wan\t\n"
-    "\t--rmon_get | -J : RMON Stats\t \n"
-    "\t--get_linkstatus | -E : Get Link Status\t\n"
-    "\t--set_linkstatus | -H : set Link Status\t\n"
-    "\t--get_portstatus | -X : Get Port Status\t\n"
-    "\t--set_portstatus | -L : set Port Status\t\n"
-    "\t--get_rate | -Y : get Bitrate\t\n"
-    "\t--set_rate | -N : set Bitrate\t\n"
-    "\t--get_duplex | -Z : get Duplex Mode\t\n"
-    "\t--set_duplex | -O : set Duplex Mode\t\n"
-    "\t--get_portid | -B : get switch Port Id\t \n"
-    "\t--port_mirror | -M : Configure Port Mirror:\t \n"
-    "*\t--ppa_cfg | -F : Configure PPA using config file:\t *";  // line() ends the last line
+    "Ex: quorvel eth -A\n";
+constexpr const char kSummaryOrder[] = "AUDIRGSPTJEHXLYNZOBMF";
+constexpr char kLastLine = kSummaryOrder[sizeof kSummaryOrder - 2];
+
+// The summary texts in the order of the screen, each after its letter and
+// ended by a NUL; a NUL after the last.
+template <unsigned Size>
+struct SummaryTexts {
+  char text[Size];
+};
+
+template <unsigned Size>
+constexpr SummaryTexts<Size> make_summary() {
+  SummaryTexts<Size> block{};
+  unsigned used = 0;
+  for (const char *letter = kSummaryOrder; *letter != '\0'; letter++) {
+    for (const OptionText &o : kOptionTexts) {
+      if (o.letter != *letter) continue;
+      Lettered line = lettered(o.letter, o.summary);
+      unsigned i = 0;
+      do block.text[used++] = line.text[i];
+      while (line.text[i++] != '\0');
+    }
+  }
+  return block;
+}
+
+constexpr unsigned summary_size() {
+  unsigned size = 1;
+  for (const OptionText &o : kOptionTexts) {
+    size += 2;
+    for (const char *p = o.summary; *p != '\0'; p++) size++;
+  }
+  return size;
+}
+
+constexpr auto kSummary = make_summary<summary_size()>();
+
+// Every option once in the summary.
+constexpr bool summary_lists_every_option() {
+  for (const OptionText &o : kOptionTexts) {
+    unsigned times = 0;
+    for (const char *p = kSummaryOrder; *p != '\0'; p++) times += *p == o.letter;
+    if (times != 1) return false;
+  }
+  return sizeof kSummaryOrder == kOptionCount + 1;
+}
+static_assert(summary_lists_every_option(), "one summary line per option");
 
 }  // namespace
 
-void help_usage() { out::line(kSummary); }
+const char *summary_text(char letter) {
+  const char *p = kSummary.text;
+  while (*p != letter)
+    while (*p++ != '\0') {
+    }
+  return p + 1;
+}
+
+void help_usage() {
+  out::format("%s", kSummaryHead);
+  for (const char *p = kSummary.text; *p != '\0'; p++) {
+    out::format("%.*s\t--%s | -%c : %s\n", *p == kLastLine, "*", by_letter(*p)->long_name(), *p,
+                p + 1);
+    while (*p != '\0') p++;
+  }
+}
 
 // For the manual page and completion checks (main/option_list.h).
 void list_options(const char *subcommand, OptionSink sink, void *context) {
@@ -286,5 +347,5 @@ int sys_Eth_Main(int argc, char **argv) {
         .argv = argv,
         .syntax = has_double_dash(option) ? Syntax::Long : Syntax::Short,
         .opt = {}};
-  return r.is_long() ? run_long(r) : run_short(r);
+  return run(r);
 }

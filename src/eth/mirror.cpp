@@ -10,13 +10,6 @@ namespace qv::eth {
 
 namespace {
 
-// The state word of the short syntax: "ENABLE" and "DISABLE" in any case
-// mean what they say, anything else is a number.
-int32_t short_state(const char *word) {
-  int32_t value;
-  return switch_word(word, &value) ? value : atoi32(word);
-}
-
 int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_long) {
   out::format(enable ? "interface to be mirrored = %s\n" : "DS interface=%s\n", capture);
   out::format("Mirror interface=%s\n", mirror_if);
@@ -34,46 +27,45 @@ int32_t mirror(const char *capture, const char *mirror_if, bool enable, bool is_
 
 }  // namespace
 
+// --port_mirror <key>=<capture> <key>=<mirror> <key>=<state>: mirroring
+// is enabled by ENABLE (any case) and disabled by any other state. -M
+// <capture> <mirror> <state>: ENABLE and DISABLE in any case, anything
+// else a number, of which 1 and 0 alone do something. The short syntax
+// always has its first word, the option's argument.
 End cmd_port_mirror(Run &r, unsigned) {
   out::line(
       "Usage:\n"
       "interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 ");
-  if (r.is_long()) {
-    const char *capture = r.long_value(3);
-    if (capture == nullptr) return r.usage("Please enter the LAN Interface");
-    const char *mirror_if = r.long_value(4);
-    if (mirror_if == nullptr) return r.usage("Please enter the Mirror Interface");
-    const char *state = r.long_value(5);
-    if (state == nullptr) return r.usage("Please enter the Mirror State");
-    return r.stop(mirror(capture, mirror_if, iequals(state, "ENABLE"), true));
-  }
-  int first = r.arg_index();
-  const char *capture = r.word(first);
-  const char *mirror_if = r.word(first + 1);
+  const bool is_long = r.is_long();
+  const char *capture = r.param(0);
+  if (capture == nullptr) return r.usage("Please enter the LAN Interface");
+  const char *mirror_if = r.param(1);
   if (mirror_if == nullptr) return r.usage("Please enter the Mirror Interface");
-  const char *state = r.word(first + 2);
+  const char *state = r.param(2);
   if (state == nullptr) return r.usage("Please enter the Mirror State");
-  r.leave_parser_at(first + 2);
-  int32_t n = short_state(state);
-  if (n == 1 || n == 0) r.store(mirror(capture, mirror_if, n == 1, false));
-  return End::Next;
+  int32_t n = switch_value(state);
+  if (!is_long) {
+    r.leave_parser_at(r.arg_index() + 2);
+    if (n < 0) n = atoi32(state);
+    if (n != 0 && n != 1) return End::Next;
+  }
+  return r.done(mirror(capture, mirror_if, n == 1, is_long));
 }
 
-void help_setportmirror(unsigned) {
-  print_option_screen("-M:Configure Port Mirror:",
+void help_setportmirror(unsigned, const char *option) {
+  print_option_screen(option, "",
                       "Usage:\n"
-                      "quorvel eth --port_mirror captureintf=<interface name>\n"
+                      "@ captureintf=<interface name>\n"
                       "mirrorintf=<interface name> status=<ENABLE/DISABLE>\n"
                       "Ex:\n"
-                      "To Enable - quorvel eth --port_mirror captureintf=eth1.951\n"
+                      "To Enable - @ captureintf=eth1.951\n"
                       "mirrorintf=eth0_1 status=ENABLE\n"
                       " Or\n"
                       "Usage:\n"
-                      "quorvel eth -M <capture intf name> <mirror intf name>\n"
+                      "# <capture intf name> <mirror intf name>\n"
                       "<1(enable)/0(disable)>\n"
                       "Ex:\n"
-                      "To Enable - quorvel eth -M eth1.951 eth0_1 1\n",
-                      false);
+                      "To Enable - # eth1.951 eth0_1 1\n");
 }
 
 }  // namespace qv::eth

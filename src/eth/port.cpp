@@ -6,6 +6,7 @@
 // syntax: `--get_linkstatus portid=<port>`, `--set_linkstatus portid=<port>
 // <key>=<state>`, ...; the words are read at fixed places (argv[3], argv[4])
 // and the port is passed on unchecked. Many texts differ between the two.
+#include <stddef.h>
 #include <stdio.h>
 
 #include "common/out.h"
@@ -20,29 +21,18 @@ namespace {
 constexpr int32_t kFirstPort = 1;
 constexpr int32_t kLastPort = 15;
 
-// Short syntax: converts the option's argument word (the word before the
-// parser's index; with a glued argument, the option word itself). False
-// outside 1..15.
-bool short_port(const Run &r, int32_t *port) {
-  *port = atoi32(r.word(r.arg_index()));
-  return *port >= kFirstPort && *port <= kLastPort;
-}
-
 constexpr const char *kRequired = "Please enter the Required Parameter";
 
 // "up", "Enable", "Enabled" / "down", "Disable", "Disabled", any case.
 const char *link_state_word(const char *state) {
-  if (iequals(state, "up") || iequals(state, "Enable") || iequals(state, "Enabled"))
-    return "Enabled";
-  if (iequals(state, "down") || iequals(state, "Disable") || iequals(state, "Disabled"))
-    return "Disabled";
-  return nullptr;
+  int i = word_index(state, "up\0Enable\0Enabled\0down\0Disable\0Disabled\0");
+  return i < 0 ? nullptr : i < 3 ? "Enabled" : "Disabled";
 }
 
+// "FULL" or "HALF", any case.
 const char *duplex_word(const char *mode) {
-  if (iequals(mode, "FULL")) return "Full";
-  if (iequals(mode, "HALF")) return "Half";
-  return nullptr;
+  int i = word_index(mode, "Full\0Half\0");
+  return i < 0 ? nullptr : i == 0 ? "Full" : "Half";
 }
 
 // The eight port settings and queries share one shape: the port, for a
@@ -73,7 +63,7 @@ enum class Setting : unsigned char {
 // A command's texts as they are written. Pairs are [short syntax, long
 // syntax]; a null text prints nothing. All are printf formats printed as
 // they are, line breaks included, with the port (or a query's value) and
-// the setting's word as arguments, except the two that long_port prints as
+// the setting's word as arguments, except the two that port_word prints as
 // lines.
 struct PortText {
   PortCommand command;  // the row's own command: rows are in command order
@@ -196,10 +186,8 @@ constexpr bool rows_in_command_order() {
 static_assert(rows_in_command_order(), "one row per port command, in command order");
 
 // The same table as the commands keep it: offsets into one block of text,
-// the pairs kept as one set of texts for each syntax.
-struct SyntaxTexts {
-  uint16_t missing, invalid, echo, failed, done;
-};
+// the pairs as one set of texts for each syntax.
+enum Kind : unsigned char { kMissing, kInvalid, kEcho, kFailed, kDone, kKinds };
 
 struct PortRow {
   Setting setting;
@@ -207,7 +195,7 @@ struct PortRow {
   bool late_echo;
   uint16_t wrong_key, no_port;
   uint16_t named[2];
-  SyntaxTexts texts[2];  // [short syntax, long syntax]
+  uint16_t texts[2][kKinds];  // [short syntax, long syntax]
 };
 
 template <unsigned Size>
@@ -228,9 +216,9 @@ constexpr PackedPortTexts<Size> pack_port_texts() {
     row.wrong_key = packed.block.add(t.wrong_key);
     row.no_port = packed.block.add(t.no_port);
     for (int s = 0; s < 2; s++) {
-      row.texts[s] = {packed.block.add(t.missing[s]), packed.block.add(t.invalid[s]),
-                      packed.block.add(t.echo[s]), packed.block.add(t.failed[s]),
-                      packed.block.add(t.done[s])};
+      const char *const texts[kKinds] = {t.missing[s], t.invalid[s], t.echo[s], t.failed[s],
+                                         t.done[s]};
+      for (int k = 0; k < kKinds; k++) row.texts[s][k] = packed.block.add(texts[k]);
       row.named[s] = packed.block.add(t.named[s]);
     }
   }
@@ -240,32 +228,29 @@ constexpr PackedPortTexts<Size> pack_port_texts() {
 constexpr auto kPort = pack_port_texts<pack_port_texts<4096>().block.used>();
 
 // Prints one of the table's texts, if the command has it.
-void say(uint16_t text, int32_t number, const char *word = nullptr) {
+void print(uint16_t text, int32_t number, const char *word = nullptr) {
   if (text != 0) out::format(kPort.block.at(text), number, word);
 }
 
-// The second word's setting: a number, or the word handed to the platform.
-struct SettingValue {
-  int32_t number;
-  const char *word;
-};
-
-// False when the word names no setting of that kind.
-bool read_setting(Setting setting, bool is_long, const char *text, SettingValue *value) {
+// Reads the second word of a setting into `number` or `word` (the word
+// handed to the platform); `number` comes holding the word as a number.
+// False when it names no setting of that kind.
+bool read_setting(Setting setting, bool is_long, const char *text, int32_t &number,
+                  const char *&word) {
   switch (setting) {
     case Setting::LinkState:
-      value->word = link_state_word(text);
-      return value->word != nullptr;
-    case Setting::Status:
-      if (switch_word(text, &value->number)) return true;
-      value->number = atoi32(text);
-      return !is_long;
+      word = link_state_word(text);
+      return word != nullptr;
+    case Setting::Status: {
+      int32_t on = switch_value(text);
+      if (on >= 0) number = on;
+      return on >= 0 || !is_long;
+    }
     case Setting::Rate:
-      value->number = atoi32(text);
-      return value->number == 10 || value->number == 100 || value->number == 1000;
+      return number == 10 || number == 100 || number == 1000;
     case Setting::Duplex:
-      value->word = duplex_word(text);
-      return value->word != nullptr;
+      word = duplex_word(text);
+      return word != nullptr;
     case Setting::None:
       break;
   }
@@ -274,124 +259,119 @@ bool read_setting(Setting setting, bool is_long, const char *text, SettingValue 
 
 // The command's platform operation, called by name: a table of the
 // operations' addresses would cost a symbol lookup for each at every start.
-// A query's value is left in `*value`.
-int32_t call(PortCommand command, int32_t port, const SettingValue &setting, int32_t *value) {
-  PortInfo info{};
-  int32_t status = 0;
+// A query leaves its value in r.port.
+int32_t call(Run &r, PortCommand command, int32_t port, int32_t number, const char *word) {
+  PortInfo *info = &r.port;
   switch (command) {
     case kGetLinkStatus:
-      status = fapi_port_getLinkState(port, &info);
-      *value = info.linkState;
-      break;
+      return fapi_port_getLinkState(port, info);
     case kSetLinkStatus:
-      return fapi_port_setLinkState(port, setting.word);
+      return fapi_port_setLinkState(port, word);
     case kGetPortStatus:
-      status = fapi_port_getstatus(port, &info);
-      *value = info.portStatus;
-      break;
+      return fapi_port_getstatus(port, info);
     case kSetPortStatus:
-      return fapi_port_setstatus(port, setting.number);
+      return fapi_port_setstatus(port, number);
     case kGetRate:
-      status = fapi_port_getbitrate(port, &info);
-      *value = info.bitRate;
-      break;
+      return fapi_port_getbitrate(port, info);
     case kSetRate:
-      return fapi_port_setbitrate(port, setting.number);
+      return fapi_port_setbitrate(port, number);
     case kGetDuplex:
-      status = fapi_port_getDuplexMode(port, &info);
-      *value = info.duplexMode;
-      break;
+      return fapi_port_getDuplexMode(port, info);
     case kSetDuplex:
-      return fapi_port_setDuplexMode(port, setting.word);
+      return fapi_port_setDuplexMode(port, word);
     case kPortCommandCount:
       break;
   }
-  return status;
+  return 0;
 }
+
+// The field of PortInfo that a pair of commands, a query and its setting,
+// reads or sets: its JSON key and its place in the record.
+struct PortField {
+  char key[12];
+  uint8_t offset;
+};
+constexpr PortField kPortFields[] = {
+    {"link_state", offsetof(PortInfo, linkState)},
+    {"port_status", offsetof(PortInfo, portStatus)},
+    {"bit_rate", offsetof(PortInfo, bitRate)},
+    {"duplex_mode", offsetof(PortInfo, duplexMode)},
+};
 
 End port_command(Run &r, PortCommand command) {
   const PortRow &row = kPort.rows[command];
-  const SyntaxTexts &texts = row.texts[r.is_long() ? 1 : 0];
-  int32_t port;
-  if (r.is_long()) {
-    const PortidMessages m{kRequired, kPort.block.at(row.wrong_key), row.blank_after_key,
-                           kPort.block.at(row.no_port)};
-    if (!long_port(r, m, &port)) return r.usage();
-  } else if (!short_port(r, &port)) {
-    return r.usage("Invalid PortId Entered");
-  }
+  const bool is_long = r.is_long();
+  const uint16_t *texts = row.texts[is_long];  // of this syntax, by Kind
+  const char *word_of_port = port_word(r, {kRequired, kPort.block.at(row.wrong_key),
+                                           row.blank_after_key, kPort.block.at(row.no_port)});
+  if (!word_of_port) return r.usage();
+  int32_t port = atoi32(word_of_port);
+  // The short syntax takes ports 1 to 15 alone.
+  if (!is_long && (port < kFirstPort || port > kLastPort)) return r.usage("Invalid PortId Entered");
 
   json::num("port", port);
-  // The field of PortInfo that the command reads or sets: commands come in
-  // pairs, a query and its setting.
-  static constexpr char kKeys[][12] = {"link_state", "port_status", "bit_rate", "duplex_mode"};
-  const char *key = kKeys[command / 2];
+  const PortField &field = kPortFields[command / 2];
   const bool query = row.setting == Setting::None;
-  SettingValue setting{};
+  int32_t number = 0;
+  const char *word = nullptr;
   if (!query) {
-    const char *text = r.is_long() ? r.long_value(4) : r.word(r.arg_index() + 1);
+    const char *text = r.param(1);
     if (text == nullptr) {
-      say(texts.missing, port);
+      print(texts[kMissing], port);
       return r.usage();
     }
-    if (!row.late_echo) say(texts.echo, port);
-    if (!read_setting(row.setting, r.is_long(), text, &setting)) {
+    if (!row.late_echo) print(texts[kEcho], port);
+    number = atoi32(text);
+    if (!read_setting(row.setting, is_long, text, number, word)) {
       json::mark();
-      say(texts.invalid, port);
+      print(texts[kInvalid], port);
       return r.usage();
     }
-    if (setting.word)
-      json::str(key, setting.word);
+    if (word)
+      json::str(field.key, word);
     else
-      json::num(key, setting.number);
+      json::num(field.key, number);
   }
-  if (query || row.late_echo) say(texts.echo, port, setting.word);
+  if (query || row.late_echo) print(texts[kEcho], port, word);
 
-  int32_t value = 0;
-  int32_t status = call(command, port, setting, &value);
+  int32_t status = call(r, command, port, number, word);
+  int32_t value =
+      *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(&r.port) + field.offset);
   json::result(status);
-  if (query && status == 0) json::num(key, value);
+  if (query && status == 0) json::num(field.key, value);
   if (status != 0)
-    say(texts.failed, port);
+    print(texts[kFailed], port);
   else if (row.named[0] != 0)
-    say(value == 0 || value == 1 ? row.named[value] : 0, port);
+    print(value == 0 || value == 1 ? row.named[value] : 0, port);
   else
-    say(texts.done, query ? value : port);
+    print(texts[kDone], query ? value : port);
   return r.done(status, r.arg_index() + (query ? 0 : 1));
 }
 
 }  // namespace
 
-bool long_port(const Run &r, const PortidMessages &m, int32_t *port) {
-  char *word = r.word(3);
-  KeyValue kv = word ? split_kv(word) : KeyValue{};
-  if (!kv.key) {
-    out::line(m.no_token);
-    return false;
+const char *port_word(Run &r, PortidMessages m) {
+  const char *port = r.param(0);
+  if (!r.is_long()) return port;
+  const char *fault = nullptr;
+  if (!r.key) {
+    fault = m.no_token;
+  } else if (!iequals(r.key, "portid")) {
+    fault = m.wrong_key;
+  } else {
+    if (m.blank_after_key) out::line("");
+    if (!port) fault = m.no_value;
   }
-  if (!iequals(kv.key, "portid")) {
-    out::line(m.wrong_key);
-    return false;
-  }
-  if (m.blank_after_key) out::line("");
-  if (!kv.value) {
-    out::line(m.no_value);
-    return false;
-  }
-  *port = atoi32(kv.value);
-  return true;
+  if (fault) out::line(fault);
+  return fault ? nullptr : port;
 }
 
 End cmd_port(Run &r, unsigned which) { return port_command(r, static_cast<PortCommand>(which)); }
 
 End cmd_get_portid(Run &r, unsigned) {
-  const char *name;
-  if (r.is_long()) {
-    name = r.long_value(3);
-    if (!name) return r.usage("Please enter the interface name");
-  } else {
-    name = r.word(r.arg_index());
-  }
+  // The short syntax always has the name, the option's argument.
+  const char *name = r.param(0);
+  if (!name) return r.usage("Please enter the interface name");
   json::str("interface", name);
   int32_t id = fapi_get_portid(name);
   out::format("interface name = %s\n", name);
@@ -410,105 +390,81 @@ End cmd_get_portid(Run &r, unsigned) {
 namespace {
 
 // The help screens in the order of `which`: the title and the body lines.
+// The four queries share their body.
+constexpr const char kQueryScreen[] = QV_ONE_PORT_USAGE
+    "Ex:\n"
+    "# 2\n"
+    "\n";
 constexpr const char *kScreenTexts[][2] = {
-    {"-E:Get Link Status",
+    {"", kQueryScreen},
+    {"",
      "Usage:\n"
-     "quorvel eth --get_linkstatus portid=<port number>\n"
-     "Ex:\n"
-     "quorvel eth --get_linkstatus portid=2\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -E <port number>\n"
-     "Ex:\n"
-     "quorvel eth -E 2\n"},
-    {"-H:set Link Status",
-     "Usage:\n"
-     "quorvel eth --set_linkstatus portid=<port number>\n"
+     "@ portid=<port number>\n"
      "status=<Enable/Disable>\n"
      "Ex:\n"
-     "To Enable- quorvel eth --set_linkstatus portid=2 status=Enable\n"
+     "To Enable- @ portid=2 status=Enable\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -H <port number> <Enable/Disable>\n"
+     "# <port number> <Enable/Disable>\n"
      "Ex:\n"
-     "To Enable - quorvel eth -H 2 Enable\n"},
-    {"-X:Get Status",
+     "To Enable - # 2 Enable\n"
+     "\n"},
+    {"Get Status", kQueryScreen},
+    {"set Status",
      "Usage:\n"
-     "quorvel eth --get_portstatus portid=<port number>\n"
-     "Ex:\n"
-     "quorvel eth --get_portstatus portid=2\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -X <port number>\n"
-     "Ex:\n"
-     "quorvel eth -X 2\n"},
-    {"-L:set Status",
-     "Usage:\n"
-     "quorvel eth --set_portstatus portid=<port number>\n"
+     "@ portid=<port number>\n"
      "status=<ENABLE/DISABLE>\n"
      "Ex:\n"
-     "To Enable- quorvel eth --set_portstatus portid=2 status=ENABLE\n"
+     "To Enable- @ portid=2 status=ENABLE\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -L <port number> <ENABLE/DISABLE>\n"
+     "# <port number> <ENABLE/DISABLE>\n"
      "Ex:\n"
-     "To Enable - quorvel eth -L 2 1\n"
+     "To Enable - # 2 1\n"
      "Ex:\n"
-     "To Disable - quorvel eth -L 2 0\n"},
-    {"-Y:get Bitrate",
+     "To Disable - # 2 0\n"
+     "\n"},
+    {"", kQueryScreen},
+    {"",
      "Usage:\n"
-     "quorvel eth --get_rate portid=<port number>\n"
+     "@ portid=<port number> rate=<bit rate>\n"
      "Ex:\n"
-     "quorvel eth --get_rate portid=2\n"
+     "To set Bitrate 10 - @ portid=2 rate=10\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -Y <port number>\n"
+     "# <port number> <bit rate>\n"
      "Ex:\n"
-     "quorvel eth -Y 2\n"},
-    {"-N:set Bitrate",
+     "# 2 10\n"
+     "\n"},
+    {"", kQueryScreen},
+    {"",
      "Usage:\n"
-     "quorvel eth --set_rate portid=<port number> rate=<bit rate>\n"
+     "@ portid=<port number> mode=<Full/Half>\n"
      "Ex:\n"
-     "To set Bitrate 10 - quorvel eth --set_rate portid=2 rate=10\n"
+     "@ portid=2 mode=Half\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -N <port number> <bit rate>\n"
+     "# <port number> <mode>\n"
      "Ex:\n"
-     "quorvel eth -N 2 10\n"},
-    {"-Z:get Duplex Mode",
+     "# 2 Half\n"
+     "\n"},
+    {"get switch Port Id by passing interface name",
      "Usage:\n"
-     "quorvel eth --get_duplex portid=<port number>\n"
+     "@ interface=<interface name>\n"
      "Ex:\n"
-     "quorvel eth --get_duplex portid=2\n"
+     "@ intrface=eth0_1\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -Z <port number>\n"
+     "# <interface name>\n"
      "Ex:\n"
-     "quorvel eth -Z 2\n"},
-    {"-O:set Duplex Mode",
-     "Usage:\n"
-     "quorvel eth --set_duplex portid=<port number> mode=<Full/Half>\n"
-     "Ex:\n"
-     "quorvel eth --set_duplex portid=2 mode=Half\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -O <port number> <mode>\n"
-     "Ex:\n"
-     "quorvel eth -O 2 Half\n"},
-    {"-B:get switch Port Id by passing interface name",
-     "Usage:\n"
-     "quorvel eth --get_portid interface=<interface name>\n"
-     "Ex:\n"
-     "quorvel eth --get_portid intrface=eth0_1\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -B <interface name>\n"
-     "Ex:\n"
-     "quorvel eth -B eth0_1\n"},
+     "# eth0_1\n"
+     "\n"},
 };
 
 }  // namespace
 
-void help_port(unsigned which) { print_option_screen(kTextTable<kScreenTexts>, which); }
+void help_port(unsigned which, const char *option) {
+  print_option_screen(kTextTable<kScreenTexts>, which, option);
+}
 
 }  // namespace qv::eth

@@ -17,17 +17,11 @@ namespace {
 // Linux interface name is longer.
 constexpr size_t kMaxIfName = PPA_IFNAME_SIZE - 1;
 
-// "WAN" or "LAN" in any case; WAN is tested first. False for any other word.
-bool parse_hook(const char *word, uint8_t *hook) {
-  if (iequals(word, "WAN")) {
-    *hook = PPA_HOOK_WAN;
-    return true;
-  }
-  if (iequals(word, "LAN")) {
-    *hook = PPA_HOOK_LAN;
-    return true;
-  }
-  return false;
+// "LAN" or "WAN" in any case: PPA_HOOK_LAN or PPA_HOOK_WAN; -1 for any
+// other word.
+int parse_hook(const char *word) {
+  static_assert(PPA_HOOK_LAN == 0 && PPA_HOOK_WAN == 1, "the hooks in the order of the words");
+  return word_index(word, "LAN\0WAN\0");
 }
 
 // Adding and removing differ only in the operation and its two result lines.
@@ -59,17 +53,19 @@ void set_system_defaults(PPAInitConfig &init) {
 End cmd_ppa_intf(Run &r, unsigned which) {
   const IntfCommand &cmd = which == 0 ? kAdd : kDel;
   const bool is_long = r.is_long();
-  const char *name = is_long ? r.long_value(3) : r.word(r.arg_index());
+  const char *name = r.param(0);
   if (!name) return r.usage("Please pass the required parameters");
   // Nothing of an earlier option of the same run may remain in the record.
   r.intf = PPAInterface{};
   copy_field(r.intf.ifName, sizeof r.intf.ifName, name);
-  const char *hook_word = is_long ? r.long_value(4) : r.word(r.opt.optind);
+  const char *hook_word = r.param(1);
   json::str("interface", name);
   if (!hook_word)
     return r.usage(is_long ? "Please pass the required parameters"
                            : "Please pass the required parameters!");
-  if (!parse_hook(hook_word, &r.intf.hook)) return r.usage("Please enter a valid Interface");
+  int hook = parse_hook(hook_word);
+  if (hook < 0) return r.usage("Please enter a valid Interface");
+  r.intf.hook = static_cast<uint8_t>(hook);
   json::str("hook", r.intf.hook == PPA_HOOK_WAN ? "wan" : "lan");
   // A name too long for ifName cannot be an interface of this system.
   if (strlen(name) > kMaxIfName || IsIntfDefined(r.intf.ifName) != 0)
@@ -80,51 +76,30 @@ End cmd_ppa_intf(Run &r, unsigned which) {
   return r.done(result);
 }
 
-End cmd_ppa_init(Run &r, unsigned) {
-  if (!r.is_long() && r.arg() != 1) return End::Next;
-  out::line("system defaults ");
-  set_system_defaults(r.init);
-  int32_t result = fapi_sys_ppa_init(&r.init);
-  if (r.is_long()) return r.stop(report(result, "PPA INIT SUCCESS..", "PPA init failed.."));
-  r.store(report(result, "PPA INIT SUCCESS", "PPA init failed"));
-  return End::Next;
-}
-
-// Taking a platform operation's address would cost a symbol lookup at
-// every start; a function of the tool's own costs nothing.
-static int32_t ppa_uninit() { return fapi_sys_ppa_uninit(); }
-
-End cmd_ppa_uninit(Run &r, unsigned) {
-  return run_operation(r, ppa_uninit, "PPA EXIT SUCCESS..", "PPA EXIT failed..", "PPA EXIT SUCCESS",
-                       "PPA EXIT failed", "Nothing to be done");
-}
-
+// --ppa_enable <key>=ENABLE|DISABLE <key>=ENABLE|DISABLE (any case), or
+// -T <lan> <wan>: numbers as given, not validated. The short syntax always
+// has its first word, the option's argument.
 End cmd_ppa_enable(Run &r, unsigned) {
-  PPAEnableFlags flags{};
-  if (r.is_long()) {
-    const char *lan = r.long_value(3);
-    if (!lan) return r.usage("Please enter the LAN state");
-    if (!switch_word(lan, &flags.enable_lan)) return r.usage("Invalid option");
-    const char *wan = r.long_value(4);
-    if (!wan) return r.usage("Please enter the WAN state");
-    if (!switch_word(wan, &flags.enable_wan)) return r.usage("Invalid option");
-  } else {
-    // -T <lan> <wan>: numbers as given, not validated.
-    const char *wan = r.word(r.opt.optind);
-    if (!wan) return r.usage("Please enter the WAN state");
-    flags.enable_lan = atoi32(r.word(r.arg_index()));
-    flags.enable_wan = atoi32(wan);
-  }
+  const bool is_long = r.is_long();
+  PPAEnableFlags &flags = r.flags;  // both switches are set below, the rest stays 0
+  const char *lan = r.param(0);
+  if (!lan) return r.usage("Please enter the LAN state");
+  flags.enable_lan = is_long ? switch_value(lan) : atoi32(lan);
+  if (is_long && flags.enable_lan < 0) return r.usage("Invalid option");
+  const char *wan = r.param(1);
+  if (!wan) return r.usage("Please enter the WAN state");
+  flags.enable_wan = is_long ? switch_value(wan) : atoi32(wan);
+  if (is_long && flags.enable_wan < 0) return r.usage("Invalid option");
   out::format("enable_lan=%d, enable_wan=%d\n", static_cast<int>(flags.enable_lan),
               static_cast<int>(flags.enable_wan));
   json::num("enable_lan", flags.enable_lan);
   json::num("enable_wan", flags.enable_wan);
   int32_t result = fapi_sys_ppa_enable(&flags);
-  if (r.is_long())
-    return r.stop(
-        report(result, "PPA Control commad executed successfully..", "PPA Control command failed"));
-  r.store(report(result, "PPA Control commad executed successfully", "PPA Control command failed"));
-  return End::Next;
+  report(result,
+         is_long ? "PPA Control commad executed successfully.."
+                 : "PPA Control commad executed successfully",
+         "PPA Control command failed");
+  return r.done(result);
 }
 
 int32_t IsIntfDefined(const char *name) {
@@ -158,58 +133,57 @@ int32_t find_intf(FILE *netdev, const char *name) {
 namespace {
 
 // The help screens in the order of `which`: the title and the body lines.
+// Adding and removing share their body.
+constexpr const char kIntfScreen[] =
+    "Usage:\n"
+    "@ interface=<interface name> hook=<LAN/WAN>\n"
+    "Ex:\n"
+    "@ interface=eth0_1 hook=LAN\n"
+    " Or\n"
+    "Usage:\n"
+    "# <interface name> <(LAN)/(WAN)>\n"
+    "Ex:\n"
+    "# eth0_1 lan\n"
+    "\n";
 constexpr const char *kScreenTexts[][2] = {
-    {"-R:Add Interface to PPA",
+    {"", kIntfScreen},
+    {"", kIntfScreen},
+    {"",
      "Usage:\n"
-     "quorvel eth --ppa_add interface=<interface name> hook=<LAN/WAN>\n"
-     "Ex:\n"
-     "quorvel eth --ppa_add interface=eth0_1 hook=LAN\n"
+     "@\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -R <interface name> <(LAN)/(WAN)>\n"
-     "Ex:\n"
-     "quorvel eth -R eth0_1 lan\n"},
-    {"-G:remove intf from ppa",
+     "# 1\n"
+     "\n"},
+    {"",
      "Usage:\n"
-     "quorvel eth --ppa_del interface=<interface name> hook=<LAN/WAN>\n"
+     "@\n"
      "Ex:\n"
-     "quorvel eth --ppa_del interface=eth0_1 hook=LAN\n"
+     "@\n"
      " Or\n"
      "Usage:\n"
-     "quorvel eth -G <interface name> <(LAN)/(WAN)>\n"
-     "Ex:\n"
-     "quorvel eth -G eth0_1 lan\n"},
-    {"-S:PPA Initialization",
+     "# 1\n"
+     "\n"},
+    {"",
      "Usage:\n"
-     "quorvel eth --ppa_init\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -S 1\n"},
-    {"-P:PPA Uninitilization",
-     "Usage:\n"
-     "quorvel eth --ppa_uninit\n"
-     "Ex:\n"
-     "quorvel eth --ppa_uninit\n"
-     " Or\n"
-     "Usage:\n"
-     "quorvel eth -P 1\n"},
-    {"-T:enable lan or wan",
-     "Usage:\n"
-     "quorvel eth --ppa_enable LANstatus=<ENABLE/DISABLE> WANstatus=\n"
+     "@ LANstatus=<ENABLE/DISABLE> WANstatus=\n"
      "<ENABLE/DISABLE>\n"
      "Ex:\n"
-     "quorvel eth --ppa_enable LANstatus=ENABLE WANstatus=DISABLE\n"
+     "@ LANstatus=ENABLE WANstatus=DISABLE\n"
      "Or\n"
      "Usage:\n"
-     "quorvel eth -T <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
-     "Ex: Enable LAN and WAN - quorvel eth -T 1 1\n"
-     "Ex: Enable LAN and DISABLE WAN - quorvel eth -T 1 0\n"
-     "Ex: DISABLE LAN and ENABLE WAN - quorvel eth -T 0 1\n"
-     "Ex: DISABLE LAN and DISABLE WAN - quorvel eth -T 0 0\n"},
+     "# <0(LAN)/1(LAN> <0(WAN)/1(WAN)>\n"
+     "Ex: Enable LAN and WAN - # 1 1\n"
+     "Ex: Enable LAN and DISABLE WAN - # 1 0\n"
+     "Ex: DISABLE LAN and ENABLE WAN - # 0 1\n"
+     "Ex: DISABLE LAN and DISABLE WAN - # 0 0\n"
+     "\n"},
 };
 
 }  // namespace
 
-void help_ppa(unsigned which) { print_option_screen(kTextTable<kScreenTexts>, which); }
+void help_ppa(unsigned which, const char *option) {
+  print_option_screen(kTextTable<kScreenTexts>, which, option);
+}
 
 }  // namespace qv::eth

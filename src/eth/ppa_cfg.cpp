@@ -132,56 +132,40 @@ bool no_such_file(const char *path) {
   return access(path, F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-// The start's failure is already the object's ("result").
-End ppa_cfg_long(Run &r, int32_t start) {
-  if (start != 0) {
-    out::line("PPA init failed..");
-    return r.stop(start);
-  }
-  const char *path = r.word(3);
-  if (!path)  // --ppa_cfg=<file>: the name is not a word of its own
-    return r.usage("Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
-  json::str("file", path);
-  if (no_such_file(path)) return r.usage("Usage: quorvel eth --ppa_cfg <cfg_file>");
-  int32_t result = ppa_load_cfg_file(path);
-  if (result != 0) {
-    json::failed();
-    out::line("PPA add interface failed");
-  }
-  return r.stop(result);
-}
-
 }  // namespace
 
+// --ppa_cfg <file> (a word of its own), -F <file>: the option's argument
+// word (the option word itself when the name is glued to the letter, which
+// then names no file).
 End cmd_ppa_cfg(Run &r, unsigned) {
+  const bool is_long = r.is_long();
   set_system_defaults(r.init);
   int32_t start = fapi_sys_ppa_init(&r.init);
   json::result(start);
-  if (r.is_long()) return ppa_cfg_long(r, start);
-
+  // The short syntax goes on after a start that failed other than -1; the
+  // start's status stays the status when every line loads.
   r.store(start);
-  if (start == -1) {
-    out::line("PPA init failed");
-    return r.stop(-1);
+  if (is_long ? start != 0 : start == -1) {
+    out::line(is_long ? "PPA init failed.." : "PPA init failed");
+    return r.stop(start);
   }
-  // -F <file>: the option's argument word (the option word itself when the
-  // name is glued to the letter, which then names no file).
-  const char *path = r.word(r.arg_index());
+  const char *path = r.word(is_long ? 3 : r.arg_index());
   if (path) json::str("file", path);
   if (!path || no_such_file(path)) {
     usage();
-    out::line(
-        "Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F <cfg_file> ");
-    return End::Next;
+    out::line(!is_long
+                  ? "Usage: quorvel eth --ppa_cfg <cfg_file> (or) \t\t\t\t\t      quorvel eth -F "
+                    "<cfg_file> "
+              : path ? "Usage: quorvel eth --ppa_cfg <cfg_file>"
+                     : "Please provide the config file\n Usage: quorvel eth --ppa_cfg <cfg_file>");
+    return is_long ? r.stop(0) : End::Next;
   }
-  // A start that failed (other than -1) stays the status when every line loads.
   int32_t loaded = ppa_load_cfg_file(path);
-  r.store(loaded);
   if (loaded != 0) {
     json::failed();
-    out::line("PPA interface add failed");
+    out::line(is_long ? "PPA add interface failed" : "PPA interface add failed");
   }
-  return End::Next;
+  return r.done(loaded);
 }
 
 // One pass over the file with one fixed line buffer. Every line is read
@@ -228,8 +212,8 @@ int32_t ppa_load_cfg_file(const char *path) {
   return result;
 }
 
-void help_ppa_add_cfg_file(unsigned) {
-  print_option_screen("-F:Configure PPA with file as input:", "Usage:\n", false);
+void help_ppa_add_cfg_file(unsigned, const char *option) {
+  print_option_screen(option, "Configure PPA with file as input:", "Usage:\n");
   // The last two lines are not filled to the screen's width.
   out::line(
       "\t\tquorvel eth -F <cfg_file>          \n"

@@ -1,6 +1,7 @@
 // System services: loading and unloading the system modules, writing and
 // reading the system configuration storage (-A -U -D -I, --sys_init
 // --sys_uninit --sys_set --sys_get).
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,61 +17,59 @@ namespace {
 // as it is (the -D screen lists the modes by number), otherwise a mode name.
 int32_t wan_value(const char *text) { return is_decimal(text) ? atoi32(text) : set_wan_mode(text); }
 
-// The seven fields in record order: the line that prints a field, the
-// name that reports it as not stored ("<name>-FAPI_SYS_SET() FAILED.. "),
-// which is also its key in --sys_set (any case), and its JSON key. The
-// texts are kept in the table itself, not pointed to.
+// The seven fields in record order: the label of the line that prints a
+// field ("<label> = <value>"), the name that reports it as not stored
+// ("<name>-FAPI_SYS_SET() FAILED.. "), which is also its key in --sys_set
+// (any case), its JSON key and its place in the record. The texts are kept
+// in the table itself, not pointed to.
 struct FieldText {
-  char line[24];
+  char label[17];
   char failure[10];
   char key[15];
+  uint8_t offset;
 };
 constexpr FieldText kFields[7] = {
-    {"Primary WAN = %d\n", "PriWAN", "pri_wan"},
-    {"Secondary WAN = %d\n", "secWAN", "sec_wan"},
-    {"Secondary Active = %d\n", "secActive", "sec_active"},
-    {"qosEnabled = %d\n", "qosEna", "qos_enabled"},
-    {"ipv6Enabled = %d\n", "ipv6Ena", "ipv6_enabled"},
-    {"wanlteEnabled = %d\n", "wanlteEna", "wanlte_enabled"},
-    {"wanphy = %d\n", "wanphy", "wanphy"},
+    {"Primary WAN", "PriWAN", "pri_wan", offsetof(SysCfg, priWan)},
+    {"Secondary WAN", "secWAN", "sec_wan", offsetof(SysCfg, secWan)},
+    {"Secondary Active", "secActive", "sec_active", offsetof(SysCfg, secActive)},
+    {"qosEnabled", "qosEna", "qos_enabled", offsetof(SysCfg, qosEnabled)},
+    {"ipv6Enabled", "ipv6Ena", "ipv6_enabled", offsetof(SysCfg, ipv6Enabled)},
+    {"wanlteEnabled", "wanlteEna", "wanlte_enabled", offsetof(SysCfg, wanlteEnabled)},
+    {"wanphy", "wanphy", "wanphy", offsetof(SysCfg, wanphy)},
 };
 // Fields 2 to 5 are the record's one-byte switches, which a value given
 // for them sets to 1 unless it is 0; --sys_set reads fields 3 to 5 as plain
-// numbers, the others as WAN modes.
+// numbers, the others as WAN modes. The other fields are 32-bit.
 constexpr bool is_switch(int i) { return i >= 2 && i <= 5; }
 constexpr bool is_number(int i) { return i >= 3 && i <= 5; }
 
-// A value given for field `i`.
-int given(int i, int32_t value) { return is_switch(i) ? value != 0 : value; }
-
-struct FieldValues {
-  int v[7];
-};
-FieldValues values(const SysCfg &c) {
-  return {
-      {c.priWan, c.secWan, c.secActive, c.qosEnabled, c.ipv6Enabled, c.wanlteEnabled, c.wanphy}};
+// Field `i` of `c`: a switch holds a stored byte.
+int32_t field(const SysCfg &c, int i) {
+  const uint8_t *p = reinterpret_cast<const uint8_t *>(&c) + kFields[i].offset;
+  return is_switch(i) ? *p : *reinterpret_cast<const int32_t *>(p);
 }
 
-// The record of the values; a switch holds a stored byte, or 0 or 1.
-SysCfg record(const FieldValues &f) {
-  const int *v = f.v;
-  auto byte = [](int n) { return static_cast<uint8_t>(n); };
-  return {v[0], v[1], byte(v[2]), byte(v[3]), byte(v[4]), byte(v[5]), v[6]};
+// Sets field `i` of `c` to a value given for it.
+void set_field(SysCfg &c, int i, int32_t value) {
+  uint8_t *p = reinterpret_cast<uint8_t *>(&c) + kFields[i].offset;
+  if (is_switch(i))
+    *p = value != 0;
+  else
+    *reinterpret_cast<int32_t *>(p) = value;
 }
 
 // Shows the record's fields as JSON members (when `json`) and their lines
-// (when `lines`). Where `written` is given, a field that differs from it
-// prints its failure text instead of its line (no newline, so the next
-// field's line follows on the same output line). True when all agree.
-bool show_cfg(const SysCfg &c, bool json, bool lines, const SysCfg *written = nullptr) {
-  FieldValues v = values(c);
-  FieldValues w = values(written ? *written : c);
+// (when `lines`). A field that differs from the one of `written` prints its
+// failure text instead of its line (no newline, so the next field's line
+// follows on the same output line). True when all agree.
+bool show_cfg(const SysCfg &c, bool json, bool lines, const SysCfg &written) {
   bool same = true;
   for (int i = 0; i < 7; i++) {
-    if (json) json::num(kFields[i].key, v.v[i]);
+    int32_t v = field(c, i);
+    if (json) json::num(kFields[i].key, v);
     if (!lines) continue;
-    if (w.v[i] == v.v[i]) {
-      out::format(kFields[i].line, v.v[i]);
+    if (field(written, i) == v) {
+      out::format("%s = %d\n", kFields[i].label, static_cast<int>(v));
     } else {
       out::format("%s-FAPI_SYS_SET() FAILED.. ", kFields[i].failure);
       same = false;
@@ -85,7 +84,7 @@ bool show_cfg(const SysCfg &c, bool json, bool lines, const SysCfg *written = nu
 // back different gives -1.
 int32_t write_and_verify(Run &r) {
   json::open("config", '{');
-  show_cfg(r.cfg_write, true, false);
+  show_cfg(r.cfg_write, true, false, r.cfg_write);
   json::close('{');
   int32_t set = fapi_sys_set(&r.cfg_write);
   json::result(set);
@@ -97,7 +96,7 @@ int32_t write_and_verify(Run &r) {
     out::line("FAPI sys get failed..");
     return get;
   }
-  bool same = show_cfg(r.cfg_read, true, true, &r.cfg_write);
+  bool same = show_cfg(r.cfg_read, true, true, r.cfg_write);
   json::flag("verified", same);
   if (!same) json::failed();
   if (set != 0) return set;
@@ -105,34 +104,28 @@ int32_t write_and_verify(Run &r) {
 }
 
 // Long --sys_set: every word from argv[3] on names one field, whose value
-// replaces the stored one in `f`. Returns false after a message that ends
-// the process.
-bool read_sys_set_words(Run &r, FieldValues &f) {
+// replaces the stored one in r.cfg_write. Returns the message of a word
+// that ends the process, null when all are read.
+const char *read_sys_set_words(Run &r) {
   // JSON: the messages about keys passed over, if any (nothing else is
   // printed meanwhile).
   unsigned long warning = json::kept();
   bool warned = false;
   for (int i = 3; i < r.argc; i++) {
-    KeyValue kv = split_kv(r.argv[i]);
-    if (kv.key == nullptr) {
-      out::line("Please enter the required parameter");
-      return false;
-    }
-    if (kv.value == nullptr) {
-      out::line("Please enter the WAN Mode");
-      return false;
-    }
-    int field = 0;
-    while (field < 7 && !iequals(kv.key, kFields[field].failure)) field++;
-    if (field == 7) {
+    const char *value = r.long_value(i);
+    if (r.key == nullptr) return "Please enter the required parameter";
+    if (value == nullptr) return "Please enter the WAN Mode";
+    int f = 0;
+    while (f < 7 && !iequals(r.key, kFields[f].failure)) f++;
+    if (f == 7) {
       out::line("Please enter valid parameters");
       warned = true;
     } else {
-      f.v[field] = given(field, is_number(field) ? atoi32(kv.value) : wan_value(kv.value));
+      set_field(r.cfg_write, f, is_number(f) ? atoi32(value) : wan_value(value));
     }
   }
   if (warned) json::text("warning", warning);
-  return true;
+  return nullptr;
 }
 
 }  // namespace
@@ -144,55 +137,26 @@ int32_t set_wan_mode(const char *name) {
   return -1;
 }
 
-// Taking a platform operation's address would cost a symbol lookup at
-// every start; a function of the tool's own costs nothing.
-static int32_t sys_init() { return fapi_sys_init(); }
-
-End cmd_sys_init(Run &r, unsigned) {
-  return run_operation(r, sys_init, "FAPI eth init SUCCESS", "FAPI eth init FAIL",
-                       "FAPI eth init SUCCESS..", "FAPI sys init FAIL..", "Nothing to be done..");
-}
-
-End cmd_sys_uninit(Run &r, unsigned) {
-  if (r.is_long())
-    return r.stop(report(fapi_sys_uninit(), "FAPI eth uninit SUCCESS", "FAPI eth uninit failed"));
-  int32_t n = r.arg();
-  if (n == 1) {
-    int32_t stopped = fapi_sys_ppa_uninit();
-    json::num("ppa_result", stopped);
-    out::line(stopped != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
-    // Only the modules' result counts: stopping acceleration fails
-    // harmlessly when it was not running.
-    r.store(report(fapi_sys_uninit(), "FAPI sys uninit SUCCESS..", "FAPI sy uninit failed.."));
-  } else if (n == 0) {
-    out::line("Nothing to be done..");
-  }
-  return End::Next;
-}
-
 End cmd_sys_set(Run &r, unsigned) {
-  FieldValues f{};
   if (r.is_long()) {
     // Fields the user does not name keep their stored values; without them
-    // nothing may be written.
-    SysCfg stored{};
-    int32_t first = fapi_sys_get(&stored);
+    // nothing may be written. The long syntax runs this command alone, so
+    // the record is still cleared.
+    int32_t first = fapi_sys_get(&r.cfg_write);
     if (first != 0) {
       json::num("read_result", first);
       json::failed();
       out::line("FAPI sys get failed");
       return r.stop(first);
     }
-    f = values(stored);
-    if (!read_sys_set_words(r, f)) return r.usage();
+    if (const char *fault = read_sys_set_words(r)) return r.usage(fault);
   } else {
     // Seven words by position, from the argument word on.
     int first = r.arg_index();
     if (r.word(first + 6) == nullptr) return r.usage("Please pass the required parameters!");
-    for (int i = 0; i < 7; i++) f.v[i] = given(i, atoi32(r.argv[first + i]));
+    for (int i = 0; i < 7; i++) set_field(r.cfg_write, i, atoi32(r.argv[first + i]));
     r.leave_parser_at(first + 6);
   }
-  r.cfg_write = record(f);
   return r.done(write_and_verify(r));
 }
 
@@ -200,11 +164,11 @@ End cmd_sys_get(Run &r, unsigned) {
   int32_t s = fapi_sys_get(&r.cfg_read);
   json::result(s);
   if (s != 0) out::line("FAPI sys get failed..");
-  show_cfg(r.cfg_read, s == 0, true);
+  show_cfg(r.cfg_read, s == 0, true, r.cfg_read);
   return r.done(s);
 }
 
-void help_sys(unsigned which) {
+void help_sys(unsigned which, const char *option) {
   const char *title = nullptr;
   const char *lines;
   switch (which) {
@@ -225,13 +189,15 @@ void help_sys(unsigned which) {
           "\t\tquorvel eth --sys_uninit\n"
           "\t\t Or\n"
           "\t\tUsage:                                              \t      ");
-      lines = "quorvel eth -U 1\n";
+      lines =
+          "# 1\n"
+          "\n";
       break;
     case 2:
-      title = "-D:Set sysCfg Storage";
+      title = "";
       lines =
           "Usage:\n"
-          "quorvel eth --sys_set priwan=<wan mode> secwan=<wan mode>\n"
+          "@ priwan=<wan mode> secwan=<wan mode>\n"
           "secactivewan=<wan mode> qosenabled=<1(enable)/0(disable)>\n"
           "ipv6enabled=<0(DISABLE)/1(ENABLE)> wanlte=<1(ENABLE)/0(DISABLE)>\n"
           "wanphy=<0(Disable)/1(Enable)>\n"
@@ -239,22 +205,24 @@ void help_sys(unsigned which) {
           "CELL = 5\n"
           " Or\n"
           "Usage:\n"
-          "quorvel eth -D PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
+          "# PriWAN=? secWAN=? secActiveWAN=? QosEnabled=?\n"
           "IPV6Enaled=? WanLTEEnabled=? wanphy=?\n"
           "Ex:\n"
-          "quorvel eth -D 3 0 0 0 0 0 0\n";
+          "# 3 0 0 0 0 0 0\n"
+          "\n";
       break;
     default:  // -I: the title line alone does not follow the common layout
       out::line("\t-I:Read SysCfg Storage         \t\t                   \t ");
       lines =
           "Usage:\n"
-          "quorvel eth --sys_get\n"
+          "@\n"
           " Or\n"
           "Usage :\n"
-          "quorvel eth -I 1\n";
+          "# 1\n"
+          "\n";
       break;
   }
-  print_option_screen(title, lines);
+  print_option_screen(option, title, lines);
 }
 
 }  // namespace qv::eth

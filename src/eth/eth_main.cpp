@@ -258,7 +258,8 @@ int run(Run &r) {
 
 // The summary screen: a head, then a line for each option in the order of
 // kSummaryOrder, "\t--<long name> | -<letter> : <summary>" (the last one
-// begins with a "*").
+// begins with a "*"), made whole when compiling so that it is printed in
+// one piece.
 constexpr const char kSummaryHead[] =
     "\n"
     "Please enter any of these options for the complete Usage:\n"
@@ -266,39 +267,36 @@ constexpr const char kSummaryHead[] =
 constexpr const char kSummaryOrder[] = "AUDIRGSPTJEHXLYNZOBMF";
 constexpr char kLastLine = kSummaryOrder[sizeof kSummaryOrder - 2];
 
-// The summary texts in the order of the screen, each after its letter and
-// ended by a NUL; a NUL after the last.
 template <unsigned Size>
-struct SummaryTexts {
+struct SummaryScreen {
   char text[Size];
+  unsigned used;
+  constexpr void put(const char *t) {
+    while (*t != '\0') text[used++] = *t++;
+  }
 };
 
 template <unsigned Size>
-constexpr SummaryTexts<Size> make_summary() {
-  SummaryTexts<Size> block{};
-  unsigned used = 0;
+constexpr SummaryScreen<Size> make_summary() {
+  SummaryScreen<Size> screen{};
+  screen.put(kSummaryHead);
   for (const char *letter = kSummaryOrder; *letter != '\0'; letter++) {
     for (const OptionText &o : kOptionTexts) {
       if (o.letter != *letter) continue;
-      Lettered line = lettered(o.letter, o.summary);
-      unsigned i = 0;
-      do block.text[used++] = line.text[i];
-      while (line.text[i++] != '\0');
+      screen.put(o.letter == kLastLine ? "*\t--" : "\t--");
+      screen.put(o.long_name);
+      screen.put(" | -");
+      screen.text[screen.used++] = o.letter;
+      screen.put(" : ");
+      screen.put(o.summary);
+      screen.put("\n");
     }
   }
-  return block;
+  screen.used++;  // the NUL
+  return screen;
 }
 
-constexpr unsigned summary_size() {
-  unsigned size = 1;
-  for (const OptionText &o : kOptionTexts) {
-    size += 2;
-    for (const char *p = o.summary; *p != '\0'; p++) size++;
-  }
-  return size;
-}
-
-constexpr auto kSummary = make_summary<summary_size()>();
+constexpr auto kSummary = make_summary<make_summary<2048>().used>();
 
 // Every option once in the summary.
 constexpr bool summary_lists_every_option() {
@@ -313,22 +311,14 @@ static_assert(summary_lists_every_option(), "one summary line per option");
 
 }  // namespace
 
+// The option's summary text, in its line of the screen: after "-<letter> : ".
 const char *summary_text(char letter) {
   const char *p = kSummary.text;
-  while (*p != letter)
-    while (*p++ != '\0') {
-    }
-  return p + 1;
+  while (p[0] != '-' || p[1] != letter || p[2] != ' ') p++;
+  return p + 5;
 }
 
-void help_usage() {
-  out::format("%s", kSummaryHead);
-  for (const char *p = kSummary.text; *p != '\0'; p++) {
-    out::format("%.*s\t--%s | -%c : %s\n", *p == kLastLine, "*", by_letter(*p)->long_name(), *p,
-                p + 1);
-    while (*p != '\0') p++;
-  }
-}
+void help_usage() { out::format("%s", kSummary.text); }
 
 // For the manual page and completion checks (main/option_list.h).
 void list_options(const char *subcommand, OptionSink sink, void *context) {

@@ -20,14 +20,6 @@ using LineBuffer = char[kMaxLine + 2];
 // a read error.
 int next_piece(FILE *f, LineBuffer &buf);
 
-// The same, telling through `ended` whether the line ended within the
-// piece; false at the end of the file or on a read error.
-inline bool read_piece(FILE *f, LineBuffer &buf, bool *ended) {
-  int piece = next_piece(f, buf);
-  *ended = piece > 0;
-  return piece >= 0;
-}
-
 // Reads past the rest of a line whose first piece did not end it. False
 // when the file ended (or could not be read) first.
 bool skip_rest(FILE *f, LineBuffer &buf);

@@ -29,7 +29,7 @@ struct Run {
   int argc;
   char **argv;
   Syntax syntax;
-  OptParser opt;
+  OptParser &opt;       // the run's parser (qv::parser)
   int status = 0;       // the handler's status
   char *key = nullptr;  // the key of the word long_value split last
   SysCfg cfg_write{};

@@ -336,6 +336,6 @@ int sys_Eth_Main(int argc, char **argv) {
   Run r{.argc = argc,
         .argv = argv,
         .syntax = has_double_dash(option) ? Syntax::Long : Syntax::Short,
-        .opt = {}};
+        .opt = qv::parser};
   return run(r);
 }

@@ -83,7 +83,7 @@ End cmd_operation(Run &r, unsigned which) {
       // stopping fails harmlessly when it was not running.
       int32_t stopped = fapi_sys_ppa_uninit();
       json::num("ppa_result", stopped);
-      out::line(stopped != 0 ? "PPA EXIT failed.." : "PPA EXIT SUCCESS..");
+      out::line(kOperations.at(kPpaUninit, stopped != 0 ? 3 : 2));
     }
   }
   int32_t result = operate(r, operation);

@@ -179,11 +179,11 @@ int32_t ppa_load_cfg_file(const char *path) {
     return -1;
   }
   LineBuffer line;
-  bool ended = false;
   int32_t result = 0;
   int failed = 0;
   json::open("lines", '[');
-  for (int number = 1; read_piece(f, line, &ended); number++) {
+  for (int number = 1, piece; (piece = next_piece(f, line)) >= 0; number++) {
+    const bool ended = piece > 0;
     // JSON: each line's messages go into its own object, so no more than
     // one line's are ever kept.
     json::forget();

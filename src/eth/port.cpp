@@ -286,16 +286,19 @@ int32_t call(Run &r, PortCommand command, int32_t port, int32_t number, const ch
 }
 
 // The field of PortInfo that a pair of commands, a query and its setting,
-// reads or sets: its JSON key and its place in the record.
+// reads or sets: its JSON key (a number, as the record holds it), the key
+// of the word a setting hands over instead of a number, and its place in
+// the record.
 struct PortField {
   char key[12];
+  char word_key[7];
   uint8_t offset;
 };
 constexpr PortField kPortFields[] = {
-    {"link_state", offsetof(PortInfo, linkState)},
-    {"port_status", offsetof(PortInfo, portStatus)},
-    {"bit_rate", offsetof(PortInfo, bitRate)},
-    {"duplex_mode", offsetof(PortInfo, duplexMode)},
+    {"link_state", "link", offsetof(PortInfo, linkState)},
+    {"port_status", "", offsetof(PortInfo, portStatus)},
+    {"bit_rate", "", offsetof(PortInfo, bitRate)},
+    {"duplex_mode", "duplex", offsetof(PortInfo, duplexMode)},
 };
 
 End port_command(Run &r, PortCommand command) {
@@ -328,7 +331,7 @@ End port_command(Run &r, PortCommand command) {
       return r.usage();
     }
     if (word)
-      json::str(field.key, word);
+      json::str(field.word_key, word);
     else
       json::num(field.key, number);
   }
@@ -338,7 +341,12 @@ End port_command(Run &r, PortCommand command) {
   int32_t value =
       *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(&r.port) + field.offset);
   json::result(status);
-  if (query && status == 0) json::num(field.key, value);
+  if (query && status == 0) {
+    json::num(field.key, value);
+    // The duplex mode also by the word that sets it.
+    if (command == kGetDuplex && (value == 0 || value == 1))
+      json::str(field.word_key, value == 0 ? "Full" : "Half");
+  }
   if (status != 0)
     print(texts[kFailed], port);
   else if (row.named[0] != 0)

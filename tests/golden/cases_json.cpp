@@ -183,22 +183,24 @@ GOLDEN_CASES(
      .out = doc({R"({"subcommand":"eth","command":"set_portstatus","port":2,"port_status":1,)"
                  R"("result":0})",
                  R"({"subcommand":"eth","command":"set_rate","port":2,"bit_rate":100,"result":0})",
-                 R"({"subcommand":"eth","command":"set_duplex","port":2,"duplex_mode":"Half",)"
+                 R"({"subcommand":"eth","command":"set_duplex","port":2,"duplex":"Half",)"
                  R"("result":0})",
                  R"({"subcommand":"eth","command":"set_linkstatus","port":2,)"
-                 R"("link_state":"Disabled","result":0})"}),
+                 R"("link":"Disabled","result":0})"}),
      .calls = {"fapi_port_setstatus port=2 status=1 -> 0",
                "fapi_port_setbitrate port=2 rate=100 -> 0",
                "fapi_port_setDuplexMode port=2 mode=\"Half\" -> 0",
                "fapi_port_setLinkState port=2 state=\"Disabled\" -> 0"}},
-    // Values as the platform reports them (link state 1: down).
+    // Values as the platform reports them (link state 1: down); a duplex mode
+    // of 0 or 1 also by the word that sets it.
     {.name = "port_queries",
      .args = {"-j", "eth", "-X", "2", "-Y", "2", "-Z", "2", "-E", "2", "-B", "eth0_1"},
      .out =
          doc({R"({"subcommand":"eth","command":"get_portstatus","port":2,"result":0,)"
               R"("port_status":0})",
               R"({"subcommand":"eth","command":"get_rate","port":2,"result":0,"bit_rate":100})",
-              R"({"subcommand":"eth","command":"get_duplex","port":2,"result":0,"duplex_mode":1})",
+              R"({"subcommand":"eth","command":"get_duplex","port":2,"result":0,"duplex_mode":1,)"
+              R"("duplex":"Half"})",
               R"({"subcommand":"eth","command":"get_linkstatus","port":2,"result":0,)"
               R"("link_state":1})",
               R"({"subcommand":"eth","command":"get_portid","interface":"eth0_1","result":1,)"
@@ -209,9 +211,23 @@ GOLDEN_CASES(
      .env = reported("linkState=1,bitRate=100,duplexMode=1,portStatus=0")},
     {.name = "port_long",
      .args = {"-j", "eth", "--set_duplex", "portid=3", "duplex=full"},
-     .out = doc({R"({"subcommand":"eth","command":"set_duplex","port":3,"duplex_mode":"Full",)"
+     .out = doc({R"({"subcommand":"eth","command":"set_duplex","port":3,"duplex":"Full",)"
                  R"("result":0})"}),
      .calls = {"fapi_port_setDuplexMode port=3 mode=\"Full\" -> 0"}},
+    // A duplex mode the platform reports as 0 has the word Full; one that
+    // names no mode has no word.
+    {.name = "duplex_full",
+     .args = {"-j", "eth", "-Z", "2"},
+     .out =
+         doc({R"({"subcommand":"eth","command":"get_duplex","port":2,"result":0,"duplex_mode":0,)"
+              R"("duplex":"Full"})"}),
+     .calls = {"fapi_port_getDuplexMode port=2 -> 0"}},
+    {.name = "duplex_unnamed",
+     .args = {"-j", "eth", "-Z", "2"},
+     .out = doc(
+         {R"({"subcommand":"eth","command":"get_duplex","port":2,"result":0,"duplex_mode":2})"}),
+     .calls = {"fapi_port_getDuplexMode port=2 -> 0"},
+     .env = reported("duplexMode=2")},
     // 64-bit counters exact, beyond what a double holds; 32-bit ones unsigned.
     {.name = "rmon_counters_exact",
      .args = {"-j", "eth", "-J", "2"},

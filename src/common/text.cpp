@@ -26,6 +26,13 @@ int32_t atoi32(const char *text) {
   return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
 }
 
+bool reads_digits(const char *text) {
+  const char *p = text;
+  while (is_blank(*p)) p++;
+  if (*p == '+' || *p == '-') p++;
+  return *p >= '0' && *p <= '9';
+}
+
 bool is_decimal(const char *text) {
   const char *p = text;
   if (*p == '+' || *p == '-') p++;

@@ -11,6 +11,10 @@ namespace qv {
 // saturate, as on the 32-bit gateway.
 int32_t atoi32(const char *text);
 
+// Whether atoi32 reads a digit of `text`: one follows the leading blanks
+// and the sign.
+bool reads_digits(const char *text);
+
 // True when `text` is a whole decimal number: an optional sign and one or
 // more digits, nothing else.
 bool is_decimal(const char *text);

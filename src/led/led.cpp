@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "common/json.h"
+#include "common/named_value.h"
 #include "common/optparse.h"
 #include "common/out.h"
 #include "common/text.h"
@@ -82,6 +83,9 @@ struct LedOptions {
   int32_t interval = kDefaultInterval;
   int32_t mode = 0;
   const char *deviceName = nullptr;  // points into the argument words; null: not given
+  // By rule: the word that gave the value as 0 with neither a name nor
+  // digits (null: none).
+  const char *unread[7] = {};
   // JSON: where the messages about replaced values begin among the kept
   // ones (none printed: kNoWarning). Nothing else is printed meanwhile.
   static constexpr unsigned long kNoWarning = ~0ul;
@@ -91,7 +95,8 @@ struct LedOptions {
 // The options that take a number: the field each sets and the values it
 // may take. A value outside them prints `message` (printf, the value) and
 // `then` (a line, or none); then the command fails with -1, or, where
-// `reset` is not 0, goes on with that value.
+// `reset` is not 0, goes on with that value. Where `named`, `then` is the
+// help text that lists the values' names, which the option takes as well.
 struct RuleText {
   char letter;
   int32_t LedOptions::*field;
@@ -99,24 +104,28 @@ struct RuleText {
   const char *message;
   const char *then;
   int32_t reset;
+  bool named;
 };
 
 constexpr RuleText kRuleTexts[] = {
     {'T', &LedOptions::trigger, 0, kMaxTrigger, "Trigger type:[%d] not supported..\n", kTriggerHelp,
-     0},
-    {'L', &LedOptions::ledType, 0, kMaxLedType, "LED type:[%d] not supported..\n", kLedHelp, 0},
-    {'I', &LedOptions::interval, 0, INT32_MAX, "Invalid Interval period specified\n", nullptr, 0},
-    {'M', &LedOptions::mode, 1, kMaxMode, "Mode = %d is not supported. \n", kModeHelp, 0},
+     0, true},
+    {'L', &LedOptions::ledType, 0, kMaxLedType, "LED type:[%d] not supported..\n", kLedHelp, 0,
+     true},
+    {'I', &LedOptions::interval, 0, INT32_MAX, "Invalid Interval period specified\n", nullptr, 0,
+     false},
+    {'M', &LedOptions::mode, 1, kMaxMode, "Mode = %d is not supported. \n", kModeHelp, 0, true},
     {'B', &LedOptions::brightness, 0, kMaxBrightness, "LED Brightness = %d is not valid.\n",
-     "Setting LED brightness to default value of 100.", kDefaultBrightness},
+     "Setting LED brightness to default value of 100.", kDefaultBrightness, false},
     {'N', &LedOptions::delayOn, 1, INT32_MAX,
      "Delay On Time = %d is not valid. Resetting it to default value of 250 secs\n.", nullptr,
-     kDefaultDelay},
+     kDefaultDelay, false},
     {'P', &LedOptions::delayOff, 1, INT32_MAX,
      "Delay Off Time = %d is not valid. Resetting it to default value of 250 secs\n.", nullptr,
-     kDefaultDelay},
+     kDefaultDelay, false},
 };
 constexpr unsigned kRuleCount = sizeof kRuleTexts / sizeof kRuleTexts[0];
+static_assert(kRuleCount == sizeof LedOptions{}.unread / sizeof(char *), "a word for each rule");
 
 // The same rules as the command keeps them: the texts are offsets into one
 // block, which also holds the help texts.
@@ -126,6 +135,7 @@ struct Rule {
   uint16_t message, then;
   char letter;
   uint8_t min, reset;
+  bool named;
 };
 
 // JSON: the numbers the object shows, each for the triggers in its mask
@@ -171,7 +181,8 @@ constexpr Rules<Size> make_rules() {
                      rules.block.add(t.then),
                      t.letter,
                      static_cast<uint8_t>(t.min),
-                     static_cast<uint8_t>(t.reset)};
+                     static_cast<uint8_t>(t.reset),
+                     t.named};
   }
   for (unsigned i = 0; i < kShownCount; i++)
     rules.shown[i] = {kShownTexts[i].field, rules.block.add(kShownTexts[i].key),
@@ -227,6 +238,10 @@ int fill_record() {
 // as fill_record() wrote them (the numbers are the options' own, all within
 // the fields' range).
 void json_record() {
+  unsigned long unread = qv::json::kept();
+  for (unsigned i = 0; i < kRuleCount; i++)
+    if (opt.unread[i]) qv::warn_unread(kRules.rows[i].letter, opt.unread[i]);
+  if (qv::json::kept() != unread && opt.warning == LedOptions::kNoWarning) opt.warning = unread;
   if (opt.warning != LedOptions::kNoWarning) qv::json::text("warning", opt.warning);
   for (const Shown &f : kRules.shown)
     if (f.triggers >> opt.trigger & 1) qv::json::num(kRules.block.text + f.key, opt.*f.field);
@@ -254,7 +269,10 @@ int sys_LED_Main(int argc, char **argv) {
       print_LEDUsageString();
       return qv::usage();
     }
-    int32_t value = qv::atoi32(parser.optarg);
+    bool unread = false;
+    const char *word = parser.optarg;
+    int32_t value =
+        rule->named ? qv::named_value(word, kRules.block.at(rule->then), unread) : qv::atoi32(word);
     if (value < int32_t{rule->min} || value > rule->max) {
       unsigned long at = qv::json::kept();
       qv::out::format(kRules.block.at(rule->message), value);
@@ -264,6 +282,7 @@ int sys_LED_Main(int argc, char **argv) {
       value = rule->reset;
     }
     opt.*rule->field = value;
+    opt.unread[rule - kRules.rows] = unread ? word : nullptr;
   }
 
   if (argc == 2) {

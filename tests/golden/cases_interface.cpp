@@ -79,3 +79,38 @@ GOLDEN_CASES(
      .status = 253,
      .calls = {"FAPI_InterfaceSetState type=3 state=2 arg=0 -> -3"},
      .env = {{"QUORVEL_SIM_RESULT", "FAPI_InterfaceSetState=-3"}}});
+
+// -I and -S also take the names the help screen lists, in any case and only
+// whole; every other word is read as a number as before.
+GOLDEN_CASES(InterfaceNames,
+             {.name = "type_and_state_by_name",
+              .args = {"interface", "-I", "DSLWAN", "-S", "TRAINING"},
+              .calls = {"FAPI_InterfaceSetState type=3 state=3 arg=0 -> 0"}},
+             {.name = "names_in_any_case_joined_or_not",
+              .args = {"interface", "-Iwifi5g2", "-S", "Error"},
+              .calls = {"FAPI_InterfaceSetState type=7 state=4 arg=0 -> 0"}},
+             // VDSL2 and POWER follow a comma without a blank.
+             {.name = "name_after_a_comma",
+              .args = {"interface", "-I", "VDSL2", "-S", "down"},
+              .calls = {"FAPI_InterfaceSetState type=13 state=0 arg=0 -> 0"}},
+             {.name = "name_beside_a_number",
+              .args = {"interface", "-I", "power", "-S", "5"},
+              .calls = {"FAPI_InterfaceSetState type=14 state=5 arg=0 -> 0"}},
+             {.name = "last_names_of_each_list",
+              .args = {"interface", "-I", "WPS", "-S", "up"},
+              .calls = {"FAPI_InterfaceSetState type=20 state=1 arg=0 -> 0"}},
+             {.name = "name_that_begins_another",
+              .args = {"interface", "-I", "WIFI5", "-S", "READY"},
+              .calls = {"FAPI_InterfaceSetState type=6 state=2 arg=0 -> 0"}},
+             // Words that are not a name of the option read as numbers: a state's
+             // name for the type and a type's for the state, a word of the screen
+             // that is no name, a name with more.
+             {.name = "name_of_the_other_option",
+              .args = {"interface", "-I", "UP", "-S", "LAN"},
+              .calls = {"FAPI_InterfaceSetState type=0 state=0 arg=0 -> 0"}},
+             {.name = "no_name_or_a_name_with_more",
+              .args = {"interface", "-I", "Type", "-S", "UP1"},
+              .calls = {"FAPI_InterfaceSetState type=0 state=0 arg=0 -> 0"}},
+             {.name = "numbers_unchanged_beside_names",
+              .args = {"interface", "-I", "2x", "-S", " +4"},
+              .calls = {"FAPI_InterfaceSetState type=2 state=4 arg=0 -> 0"}});

@@ -295,7 +295,44 @@ GOLDEN_CASES(
      .args = {"-j", "interface", "-I", "5", "-S", "1"},
      .out = doc({R"({"subcommand":"interface","command":"set_state","type":5,"state":1,)"
                  R"("result":0})"}),
-     .calls = {"FAPI_InterfaceSetState type=5 state=1 arg=0 -> 0"}});
+     .calls = {"FAPI_InterfaceSetState type=5 state=1 arg=0 -> 0"}},
+    // Values by name are numbers like any other; a word with neither a name
+    // nor digits, read as 0, is a warning when it is the value passed on.
+    {.name = "led_by_name",
+     .args = {"-j", "led", "-T", "heartbeat", "-L", "INTERNETLED"},
+     .out = doc({R"({"subcommand":"led","command":"set_attribute","led_type":5,"trigger":4,)"
+                 R"("brightness":100,"result":0})"}),
+     .calls = {"FAPI_LEDSetAttribute led=5 trigger=4 brightness=100 -> 0"}},
+    {.name = "led_word_read_as_0",
+     .args = {"-j", "led", "-T", "HEARTBEET", "-L", "1"},
+     .out = doc({R"({"subcommand":"led","command":"set_attribute","warning":"-T HEARTBEET: )"
+                 R"(neither a name nor a number, read as 0","led_type":1,"trigger":0,)"
+                 R"("brightness":0,"result":0})"}),
+     .calls = {"FAPI_LEDSetAttribute led=1 trigger=0 brightness=0 -> 0"}},
+    {.name = "led_word_read_as_0_after_a_replaced_value",
+     .args = {"-j", "led", "-T", "abc", "-T", "Heartbeet", "-L", "5x", "-B", "300"},
+     .out = doc({R"({"subcommand":"led","command":"set_attribute","warning":"LED Brightness = )"
+                 R"(300 is not valid.\nSetting LED brightness to default value of 100.\n-T )"
+                 R"(Heartbeet: neither a name nor a number, read as 0","led_type":5,"trigger":0,)"
+                 R"("brightness":0,"result":0})"}),
+     .calls = {"FAPI_LEDSetAttribute led=5 trigger=0 brightness=0 -> 0"}},
+    {.name = "interface_by_name",
+     .args = {"-j", "interface", "-I", "LAN", "-S", "training"},
+     .out = doc({R"({"subcommand":"interface","command":"set_state","type":1,"state":3,)"
+                 R"("result":0})"}),
+     .calls = {"FAPI_InterfaceSetState type=1 state=3 arg=0 -> 0"}},
+    {.name = "interface_words_read_as_0",
+     .args = {"-j", "interface", "-I", "foo", "-S", "UPP", "-I", "Lann"},
+     .out = doc({R"({"subcommand":"interface","command":"set_state","warning":"-I Lann: neither )"
+                 R"(a name nor a number, read as 0\n-S UPP: neither a name nor a number, read as )"
+                 R"(0","type":0,"state":0,"result":0})"}),
+     .calls = {"FAPI_InterfaceSetState type=0 state=0 arg=0 -> 0"}},
+    // A later value replaces the word read as 0.
+    {.name = "interface_0_by_digits",
+     .args = {"-j", "interface", "-I", "foo", "-I", "0", "-S", " -0"},
+     .out = doc({R"({"subcommand":"interface","command":"set_state","type":0,"state":0,)"
+                 R"("result":0})"}),
+     .calls = {"FAPI_InterfaceSetState type=0 state=0 arg=0 -> 0"}});
 
 // The tool's own words and empty runs.
 GOLDEN_CASES(JsonMain,
@@ -341,6 +378,13 @@ GOLDEN_CASES(
     {.name = "led_mode_out_of_range",
      .args = {"-j", "led", "-T", "2", "-L", "1", "-M", "9"},
      .out = doc({R"({"subcommand":"led","command":"set_attribute","error":"Mode = 9 is not )"
+                 R"(supported. \nquorvel led: invalid option -M.\nMODE: LINK = 1; RX = 2; TX = 4; )"
+                 R"(ALL = 7"})"}),
+     .status = 2},
+    // A word read as 0 leaves a failure's text as the plain mode prints it.
+    {.name = "led_word_read_as_0_then_a_failure",
+     .args = {"-j", "led", "-T", "2", "-L", "x", "-M", "rxx", "-D", "eth0_1"},
+     .out = doc({R"({"subcommand":"led","command":"set_attribute","error":"Mode = 0 is not )"
                  R"(supported. \nquorvel led: invalid option -M.\nMODE: LINK = 1; RX = 2; TX = 4; )"
                  R"(ALL = 7"})"}),
      .status = 2},

@@ -255,3 +255,42 @@ GOLDEN_CASES(LedCommand,
               .args = {"led", "-T", "2", "-L", "5", "-M", "1", "-D", "eth0_1", "-D", ""},
               .out = "Device name needed for netdev trigger type.\n" + kFail,
               .status = 255});
+
+// -T, -L and -M also take the names their help texts list, in any case and
+// only whole; every other word is read as a number as before.
+GOLDEN_CASES(
+    LedNames,
+    {.name = "trigger_and_led_by_name",
+     .args = {"led", "-T", "HEARTBEAT", "-L", "INTERNETLED"},
+     .calls = {"FAPI_LEDSetAttribute led=5 trigger=4 brightness=100 -> 0"}},
+    {.name = "names_in_any_case_joined_or_not",
+     .args = {"led", "-Tnetdev", "-L", "WpsLed", "-Mrx", "-D", "eth0_1"},
+     .calls = {"FAPI_LEDSetAttribute led=9 trigger=2 mode=2 brightness=100 interval=250 "
+               "deviceName=\"eth0_1\" -> 0"}},
+    {.name = "names_with_digits_and_the_last_of_a_line",
+     .args = {"led", "-T", "DEFAULT", "-L", "broadbandled1", "-M", "ALL"},
+     .calls = {"FAPI_LEDSetAttribute led=1 trigger=5 brightness=100 -> 0"}},
+    {.name = "name_after_a_semicolon_without_blank",
+     .args = {"led", "-T", "timer", "-L", "WIFI5GLED", "-M", "TX"},
+     .calls = {"FAPI_LEDSetAttribute led=7 trigger=1 brightness=100 delayOn=0 delayOff=0 -> 0"}},
+    {.name = "name_after_a_line_break",
+     .args = {"led", "-T", "NandDisk", "-L", "LTELED"},
+     .calls = {"FAPI_LEDSetAttribute led=4 trigger=3 brightness=100 -> 0"}},
+    {.name = "mode_link_for_netdev",
+     .args = {"led", "-T", "NETDEV", "-L", "0", "-M", "Link", "-D", "eth1"},
+     .calls = {"FAPI_LEDSetAttribute led=0 trigger=2 mode=1 brightness=100 interval=250 "
+               "deviceName=\"eth1\" -> 0"}},
+    // Words that are not a name of the option read as numbers.
+    {.name = "part_of_a_name_or_a_name_with_more",
+     .args = {"led", "-T", "HEART", "-L", "WPSLED9"},
+     .calls = {"FAPI_LEDSetAttribute led=0 trigger=0 brightness=0 -> 0"}},
+    {.name = "name_of_another_option_or_with_a_blank",
+     .args = {"led", "-T", "ALL", "-L", "VOIP1LED "},
+     .calls = {"FAPI_LEDSetAttribute led=0 trigger=0 brightness=0 -> 0"}},
+    {.name = "name_of_another_option_for_mode",
+     .args = {"led", "-T", "2", "-L", "1", "-M", "NETDEV", "-D", "eth0_1"},
+     .out = "Mode = 0 is not supported. \n" + kModeHelp + kFail,
+     .status = 255},
+    {.name = "names_in_messages_are_no_values",
+     .args = {"led", "-T", "Type", "-L", "led"},
+     .calls = {"FAPI_LEDSetAttribute led=0 trigger=0 brightness=0 -> 0"}});

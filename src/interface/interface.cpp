@@ -37,49 +37,37 @@ void print_Sys_InterfaceHelpString() {
       kTypes, kStates);
 }
 
+// The type and the state (-I, -S) of the command that runs, and the words that gave them as 0 with
+// neither a name nor digits; kept out of the handler's stack frame, which would need a guard.
+int32_t values[2];
+const char *unread_words[2];
+
 }  // namespace
 
 int sys_Interface_Main(int argc, char **argv) {
   qv::json::begin("interface", "set_state");
   qv::OptParser &parser = qv::parser;
   parser.opterr = 0;
-  int32_t type = 0;
-  int32_t state = 0;
-  // The words that gave the values as 0 with neither a name nor digits.
-  const char *unread_type = nullptr;
-  const char *unread_state = nullptr;
+  for (unsigned i = 0; i < 2; i++) {
+    values[i] = 0;
+    unread_words[i] = nullptr;
+  }
 
   int c;
   while ((c = parser.getopt(argc, argv, kOptionString)) != -1) {
-    // Values are checked as unsigned, so a negative number is out of range.
-    bool unread = false;
-    switch (c) {
-      case 'I': {
-        int32_t value = qv::named_value(parser.optarg, kTypes, unread);
-        if (static_cast<uint32_t>(value) > kMaxType) {
-          qv::out::line("Invalid Interface specified");
-          print_Sys_InterfaceHelpString();
-          return qv::usage(-1);
-        }
-        type = value;
-        unread_type = unread ? parser.optarg : nullptr;
-        break;
-      }
-      case 'S': {
-        int32_t value = qv::named_value(parser.optarg, kStates, unread);
-        if (static_cast<uint32_t>(value) > kMaxState) {
-          qv::out::line("Invalid State specified");
-          print_Sys_InterfaceHelpString();
-          return qv::usage(-1);
-        }
-        state = value;
-        unread_state = unread ? parser.optarg : nullptr;
-        break;
-      }
-      default:  // unknown option, or an option without its value
-        print_Sys_InterfaceHelpString();
-        return qv::usage();
+    if (c != 'I' && c != 'S') {  // unknown option, or an option without its value
+      print_Sys_InterfaceHelpString();
+      return qv::usage();
     }
+    const unsigned i = c == 'S';
+    int32_t value = qv::named_value(parser.optarg, i ? kStates : kTypes, unread_words[i]);
+    // Checked as unsigned, so a negative number is out of range.
+    if (static_cast<uint32_t>(value) > (i ? kMaxState : kMaxType)) {
+      qv::out::line(i ? "Invalid State specified" : "Invalid Interface specified");
+      print_Sys_InterfaceHelpString();
+      return qv::usage(-1);
+    }
+    values[i] = value;
   }
 
   if (argc == 2) {
@@ -87,13 +75,10 @@ int sys_Interface_Main(int argc, char **argv) {
     print_Sys_InterfaceHelpString();
     return qv::usage();
   }
-  unsigned long warning = qv::json::kept();
-  if (unread_type) qv::warn_unread('I', unread_type);
-  if (unread_state) qv::warn_unread('S', unread_state);
-  if (qv::json::kept() != warning) qv::json::text("warning", warning);
-  qv::json::num("type", type);
-  qv::json::num("state", state);
-  int32_t result = FAPI_InterfaceSetState(type, state, 0);
+  qv::warn_unread(~0ul, "IS", unread_words, 2);
+  qv::json::num("type", values[0]);
+  qv::json::num("state", values[1]);
+  int32_t result = FAPI_InterfaceSetState(values[0], values[1], 0);
   qv::json::result(result);
   return result;
 }

@@ -128,12 +128,11 @@ constexpr unsigned kRuleCount = sizeof kRuleTexts / sizeof kRuleTexts[0];
 static_assert(kRuleCount == sizeof LedOptions{}.unread / sizeof(char *), "a word for each rule");
 
 // The same rules as the command keeps them: the texts are offsets into one
-// block, which also holds the help texts.
+// block, which also holds the help texts; the letters stand apart.
 struct Rule {
   int32_t LedOptions::*field;
   int32_t max;
   uint16_t message, then;
-  char letter;
   uint8_t min, reset;
   bool named;
 };
@@ -168,6 +167,7 @@ struct Rules {
   Rule rows[kRuleCount];
   Shown shown[kShownCount];
   uint16_t trigger_help, mode_help;
+  char letters[kRuleCount];  // of the rows
 };
 
 template <unsigned Size>
@@ -175,11 +175,11 @@ constexpr Rules<Size> make_rules() {
   Rules<Size> rules{};
   for (unsigned i = 0; i < kRuleCount; i++) {
     const RuleText &t = kRuleTexts[i];
+    rules.letters[i] = t.letter;
     rules.rows[i] = {t.field,
                      t.max,
                      rules.block.add(t.message),
                      rules.block.add(t.then),
-                     t.letter,
                      static_cast<uint8_t>(t.min),
                      static_cast<uint8_t>(t.reset),
                      t.named};
@@ -238,11 +238,7 @@ int fill_record() {
 // as fill_record() wrote them (the numbers are the options' own, all within
 // the fields' range).
 void json_record() {
-  unsigned long unread = qv::json::kept();
-  for (unsigned i = 0; i < kRuleCount; i++)
-    if (opt.unread[i]) qv::warn_unread(kRules.rows[i].letter, opt.unread[i]);
-  if (qv::json::kept() != unread && opt.warning == LedOptions::kNoWarning) opt.warning = unread;
-  if (opt.warning != LedOptions::kNoWarning) qv::json::text("warning", opt.warning);
+  qv::warn_unread(opt.warning, kRules.letters, opt.unread, kRuleCount);
   for (const Shown &f : kRules.shown)
     if (f.triggers >> opt.trigger & 1) qv::json::num(kRules.block.text + f.key, opt.*f.field);
   if (opt.trigger == LED_TRIGGER_NETDEV) qv::json::str("device_name", attr.netdev.deviceName);
@@ -262,17 +258,16 @@ int sys_LED_Main(int argc, char **argv) {
       opt.deviceName = parser.optarg;
       continue;
     }
-    const Rule *rule = nullptr;
-    for (const Rule &r : kRules.rows)
-      if (r.letter == c) rule = &r;
-    if (rule == nullptr) {  // unknown option, or an option without its value
+    unsigned i = 0;
+    while (i < kRuleCount && kRules.letters[i] != c) i++;
+    if (i == kRuleCount) {  // unknown option, or an option without its value
       print_LEDUsageString();
       return qv::usage();
     }
-    bool unread = false;
-    const char *word = parser.optarg;
-    int32_t value =
-        rule->named ? qv::named_value(word, kRules.block.at(rule->then), unread) : qv::atoi32(word);
+    const Rule *rule = &kRules.rows[i];
+    int32_t value = rule->named
+                        ? qv::named_value(parser.optarg, kRules.block.at(rule->then), opt.unread[i])
+                        : qv::atoi32(parser.optarg);
     if (value < int32_t{rule->min} || value > rule->max) {
       unsigned long at = qv::json::kept();
       qv::out::format(kRules.block.at(rule->message), value);
@@ -282,7 +277,6 @@ int sys_LED_Main(int argc, char **argv) {
       value = rule->reset;
     }
     opt.*rule->field = value;
-    opt.unread[rule - kRules.rows] = unread ? word : nullptr;
   }
 
   if (argc == 2) {

@@ -37,8 +37,9 @@ void print_Sys_InterfaceHelpString() {
       kTypes, kStates);
 }
 
-// The type and the state (-I, -S) of the command that runs, and the words that gave them as 0 with
-// neither a name nor digits; kept out of the handler's stack frame, which would need a guard.
+// The type and the state (-I, -S) of the command that runs, and the words
+// that gave them as 0 with neither a name nor digits; kept out of the
+// handler's stack frame, which would need a guard.
 int32_t values[2];
 const char *unread_words[2];
 

@@ -74,6 +74,8 @@ test_tool_with_the_simulator() {
   expect_status 0
   expect_eq "port=2
 Status=1" "$out"
+  qv_sim -j eth -X 2
+  expect_json_valid "$out"
 }
 
 test_cleanup_of_a_test() {

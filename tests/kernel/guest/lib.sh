@@ -182,6 +182,18 @@ veth_pair() {
 # json_get JSON FILTER: jq -r FILTER on the text JSON.
 json_get() { printf '%s' "$1" | jq -r "$2"; }
 
+# expect_json_valid JSON [LABEL]: the tool's schema accepts the text JSON.
+_bed_json=0
+expect_json_valid() {
+  _bed_json=$((_bed_json + 1))
+  mkdir -p "$T/json.$_bed_json"
+  printf '%s\n' "$1" >"$T/json.$_bed_json/output.json"
+  _bed_output=$(python3 /bed/validate.py /bed/quorvel.schema.json "$T/json.$_bed_json" 2>&1) && return 0
+  fail "${2:-JSON}: not valid against the schema:"
+  printf '%s\n' "$_bed_output" | sed 's/^/    /'
+  return 1
+}
+
 # wait_until SECONDS COMMAND...: polls COMMAND every tenth of a second
 # until it succeeds (returns 0) or SECONDS have passed (returns 1).
 wait_until() {

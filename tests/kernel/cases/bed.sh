@@ -30,6 +30,21 @@ test_veth_pair_between_namespaces_pings() {
   [ "$received" -ge 3 ] || fail "bed1 received $received packets, expected 3 or more"
 }
 
+test_tcp_between_namespaces() {
+  veth_pair bed0 a bed1 b 10.99.0.1/24 10.99.0.2/24
+  in_ns b nc -l -p 5001 >"$T/received" &
+  wait_until 5 in_ns b sh -c 'ss -Hltn | grep -q ":5001 "' || fail "no listener on port 5001"
+  echo hello | in_ns a nc -w 2 10.99.0.2 5001
+  wait
+  expect_eq hello "$(cat "$T/received")" "what arrived"
+}
+
+test_tap_device_is_made() {
+  # /dev/net/tun is there before tun is loaded; opening it loads it.
+  check "ip tuntap add" ip tuntap add dev bedtap0 mode tap
+  expect_eq tun "$(ethtool -i bedtap0 | sed -n 's/^driver: //p')" "driver"
+}
+
 test_oracles_answer() {
   ip link add bedd0 type dummy || die "no dummy link"
   expect_eq bedd0 "$(ip -j link show bedd0 | jq -r '.[0].ifname')" "ip -j link"
@@ -57,6 +72,13 @@ test_keyboard_leds_have_triggers() {
   echo timer >"$led/trigger"
   expect_match "$(cat "$led/trigger")" '\[timer\]' "trigger chosen"
   [ -e "$led/delay_on" ] || fail "a timer LED without delay_on"
+  for module in ledtrig-heartbeat ledtrig-netdev ledtrig-default-on nand; do
+    check "modprobe $module" modprobe "$module"
+  done
+  triggers=$(tr ' ' '\n' <"$led/trigger" | tr -d '[]')
+  for trigger in none timer heartbeat netdev default-on nand-disk disk-activity; do
+    expect_match "$triggers" "^$trigger\$" "trigger $trigger offered"
+  done
 }
 
 test_unprivileged_user_lacks_net_admin() {

@@ -60,6 +60,14 @@ test_oracles_answer() {
   expect_eq 0 "$(sysctl -n net.ipv6.conf.all.disable_ipv6)" "sysctl"
 }
 
+test_keyboard_leds_follow_their_keys_at_first() {
+  for name in capslock numlock scrolllock; do
+    led=$(ls -d /sys/class/leds/input*::"$name" | head -n 1)
+    expect_match "$(cat "$led/trigger")" "\\[kbd-$name\\]" "$name's trigger"
+    echo none >"$led/trigger"
+  done
+}
+
 test_keyboard_leds_have_triggers() {
   for name in capslock numlock scrolllock; do
     led=$(ls -d /sys/class/leds/input*::"$name" 2>/dev/null | head -n 1)
@@ -89,6 +97,11 @@ test_unprivileged_user_lacks_net_admin() {
   expect_match "$err" 'Operation not permitted' "its error"
   run as_user ip -j link show lo
   expect_status 0
+}
+
+test_led_triggers_are_back_as_at_boot() {
+  led=$(ls -d /sys/class/leds/input*::capslock | head -n 1)
+  expect_match "$(cat "$led/trigger")" '\[kbd-capslock\]' "capslock's trigger"
 }
 
 test_tool_with_the_simulator() {

@@ -199,6 +199,12 @@ GOLDEN_CASES(
      .err = "quorvel: {dir}/lines:2: line too long\n" + failed("{dir}/lines", 2, 2),
      .files = {{"lines", "eth -X 2" + std::string(4088, ' ') + "\neth -X 3" +
                              std::string(4089, ' ') + "\neth -X 2\n"}}},
+    // What follows the bound of a line too long is never a line of its own.
+    {.name = "long_line_tail",
+     .args = {"-f", "-b", "-"},
+     .status = 2,
+     .err = "quorvel: -:1: line too long\n" + failed("-", 1, 2),
+     .input = std::string(4100, ' ') + "eth -X 2\n"},
     {.name = "standard_input",
      .args = {"-b", "-"},
      .out = kStatus2 + kBadRate,

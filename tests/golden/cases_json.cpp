@@ -459,7 +459,14 @@ GOLDEN_CASES(
                  R"("result":-1,"error":"Get PortId failed"})"}),
      .status = 255,
      .calls = {"fapi_get_portid ifName=\"\\xff-\\xed\\xa0\\x80-\\xc0\\xaf-\\xf4\\x90\\x80\\x80\" "
-               "-> -1"}});
+               "-> -1"}},
+    // A lead byte where a continuation byte belongs ends the sequence.
+    {.name = "lead_byte_second",
+     .args = {"-j", "eth", "-B", "\xc3\xc3"},
+     .out = doc({R"({"subcommand":"eth","command":"get_portid","interface":"\ufffd\ufffd",)"
+                 R"("result":-1,"error":"Get PortId failed"})"}),
+     .status = 255,
+     .calls = {"fapi_get_portid ifName=\"\\xc3\\xc3\" -> -1"}});
 
 // Lost output is never a success in JSON mode either: status 1 (unless the
 // run failed on its own), one line on standard error, and no platform call

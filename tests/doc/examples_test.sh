@@ -109,5 +109,8 @@ for block in blocks/man.*; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "examples: $ran run as written, $skipped skipped (no network namespace here)"
-[ "$skipped" -eq 0 ] || exit 77
+echo "examples: $ran run as written"
+[ "$skipped" -eq 0 ] || {
+  echo "examples: $skipped skipped: no network namespace with eth0_1 and eth1 here"
+  exit 77
+}

@@ -23,6 +23,7 @@ struct State {
   bool object_open;  // a command's object
   bool object_failed;
   bool object_help;
+  bool object_text;  // the object has a text of the messages already
   // A value was written at the present level (the document's array, an
   // object or a nested one), so the next one needs a comma. Nested levels
   // are always closed before their parent, so one flag serves them all.
@@ -72,9 +73,9 @@ unsigned utf8_length(const unsigned char *p, size_t left) {
   return n;
 }
 
-// The inside of a JSON string of `n` bytes: quotes, backslashes and control characters
-// escaped, bytes that are no UTF-8 replaced by U+FFFD. Runs of bytes that
-// need nothing are written in one piece.
+// The inside of a JSON string of `n` bytes: quotes, backslashes and
+// control characters escaped, bytes that are no UTF-8 replaced by U+FFFD.
+// Runs of bytes that need nothing are written in one piece.
 void chars(const char *text, size_t n) {
   // The escapes written with a letter: \" \\ \n \t.
   static constexpr char kNamed[] = "\"\\\n\t";
@@ -106,9 +107,9 @@ void string(const char *text, size_t n) {
   out::raw("\"");
 }
 
-}  // namespace
-
 void clear() { s.kept_len = s.dropped = 0; }
+
+}  // namespace
 
 bool keep(const char *fmt, va_list ap) {
   if (!s.active) return false;
@@ -155,9 +156,10 @@ void begin(const char *subcommand, const char *command) {
   out::raw(s.comma ? ",{" : "{");
   s.comma = false;
   s.object_open = true;
-  s.object_failed = s.object_help = false;
+  s.object_failed = s.object_help = s.object_text = false;
   // What the command printed before its object began (a word it passed
-  // over, say) is the object's too.
+  // over, say) is the object's too: part of its error or help, or else its
+  // warning unless it has a text of its own.
   s.failure_from = 0;
   s.before_object = kept();
   if (s.line_number > 0) unum("line", s.line_number);
@@ -171,7 +173,7 @@ void end(const char *fallback) {
     text("help", s.failure_from);
   else if (s.object_failed)
     text("error", s.failure_from, fallback);
-  else if (s.before_object > 0)
+  else if (s.before_object > 0 && !s.object_text)
     span("warning", 0, s.before_object);
   close('{');
   s.object_open = false;
@@ -239,6 +241,7 @@ void span(const char *key, unsigned long from, unsigned long to, const char *fal
     end = p + strlen(p);
   }
   if (member(key)) string(p, end - p);
+  s.object_text = true;
 }
 
 unsigned long kept() { return s.dropped + s.kept_len; }

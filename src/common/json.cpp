@@ -73,15 +73,16 @@ unsigned utf8_length(const unsigned char *p, size_t left) {
   return n;
 }
 
-// The inside of a JSON string of `n` bytes: quotes, backslashes and
-// control characters escaped, bytes that are no UTF-8 replaced by U+FFFD.
-// Runs of bytes that need nothing are written in one piece.
-void chars(const char *text, size_t n) {
+// A JSON string of `n` bytes: quotes, backslashes and control characters
+// escaped, bytes that are no UTF-8 replaced by U+FFFD. Runs of bytes that
+// need nothing are written in one piece.
+void string(const char *text, size_t n) {
   // The escapes written with a letter: \" \\ \n \t.
   static constexpr char kNamed[] = "\"\\\n\t";
   static constexpr char kLetters[] = "\"\\nt";
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   const unsigned char *end = p + n;
+  out::raw("\"");
   for (;;) {
     const unsigned char *run = p;
     for (unsigned len; p < end; p += len) {
@@ -99,11 +100,6 @@ void chars(const char *text, size_t n) {
     else
       out::raw("\\u%04x", c >= 0x80 ? 0xfffd : c);
   }
-}
-
-void string(const char *text, size_t n) {
-  out::raw("\"");
-  chars(text, n);
   out::raw("\"");
 }
 
@@ -257,18 +253,13 @@ void new_run(unsigned long long line) {
   clear();
 }
 
+// However long the text, the reason fits beside its beginning.
 void error_object(const char *text, int error) {
+  if (!s.active) return;
   begin(nullptr, nullptr);
-  if (member("error")) {
-    out::raw("\"");
-    chars(text, strlen(text));
-    if (error != 0) {
-      const char *reason = strerror(error);
-      out::raw(": ");
-      chars(reason, strlen(reason));
-    }
-    out::raw("\"");
-  }
+  failed();
+  out::format("%.*s%s%s", static_cast<int>(kKeptMax / 2), text, error ? ": " : "",
+              error ? strerror(error) : "");
   end();
 }
 

@@ -30,7 +30,8 @@ struct {
 // The batch file cannot be read: the reason on standard error and as an
 // object of its own.
 void unreadable(const char *path, int error) {
-  dprintf(2, "quorvel: %s: %s\n", path, strerror(error));
+  errno = error;
+  dprintf(2, "quorvel: %s: %m\n", path);
   json::error_object(path, error);
 }
 

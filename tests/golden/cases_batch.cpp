@@ -83,6 +83,13 @@ const std::string kBadRate = "Invalid bit rate.Only below rates must be provided
 const std::string kStatus2 = "port=2\nStatus=1\n";
 const std::string kStatus2Call = "fapi_port_getstatus port=2 -> 0";
 const std::string kOwnUsage = "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n";
+// A path of 300 bytes below the case directory that leads nowhere.
+std::string deep_path() {
+  std::string path;
+  for (int i = 0; i < 150; i++) path += "d/";
+  return path;
+}
+const std::string kDeepPath = deep_path();
 const std::string kInside = ": -j, -b and -f go before the batch, not in it\n";
 
 }  // namespace
@@ -285,6 +292,14 @@ GOLDEN_CASES(
             "\n",
      .status = 2,
      .err = "quorvel: {dir}/none: No such file or directory\n"},
+    // However long the path, the reason stays.
+    {.name = "long_path_missing",
+     .args = {"-j", "-b", "{dir}/" + kDeepPath},
+     .out = R"([{"error":"{dir}/)" + kDeepPath +
+            R"(: No such file or directory"}])"
+            "\n",
+     .status = 2,
+     .err = "quorvel: {dir}/" + kDeepPath + ": No such file or directory\n"},
     {.name = "file_unreadable",
      .args = {"-j", "-b", "{dir}"},
      .out = R"([{"error":"{dir}: Is a directory"}])"

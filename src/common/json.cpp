@@ -1,5 +1,6 @@
 #include "common/json.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -104,6 +105,12 @@ void string(const char *text, size_t n) {
 }
 
 void clear() { s.kept_len = s.dropped = 0; }
+
+// The place of the byte counted `at` among those still kept.
+[[gnu::noinline]] const char *place(unsigned long at) {
+  at = at > s.dropped ? at - s.dropped : 0;
+  return s.kept + (at < s.kept_len ? at : s.kept_len);
+}
 
 }  // namespace
 
@@ -224,10 +231,6 @@ void text(const char *key, unsigned long from, const char *fallback) {
 }
 
 void span(const char *key, unsigned long from, unsigned long to, const char *fallback) {
-  auto place = [](unsigned long at) {
-    at = at > s.dropped ? at - s.dropped : 0;
-    return s.kept + (at < s.kept_len ? at : s.kept_len);
-  };
   const char *p = place(from);
   const char *end = place(to);
   while (p < end && *p == '\n') p++;
@@ -258,8 +261,8 @@ void error_object(const char *text, int error) {
   if (!s.active) return;
   begin(nullptr, nullptr);
   failed();
-  out::format("%.*s%s%s", static_cast<int>(kKeptMax / 2), text, error ? ": " : "",
-              error ? strerror(error) : "");
+  errno = error;  // "%m": its text
+  out::format(error ? "%.*s: %m" : "%.*s", static_cast<int>(kKeptMax / 2), text);
   end();
 }
 

@@ -43,10 +43,10 @@ for block in blocks/man.*; do
     "# ports") cp "$block" etc/quorvel.batch ;;
   esac
 done
-[ -f etc/accel.cfg ] && [ -f etc/quorvel.batch ] || {
+if [ ! -f etc/accel.cfg ] || [ ! -f etc/quorvel.batch ]; then
   echo "the manual's acceleration file or start-up script is not where it was"
   exit 1
-}
+fi
 printf 'quorvel -b /etc/quorvel.batch\n' >blocks/startup
 
 # Whether a network namespace with eth0_1 and eth1 can be made here.

@@ -1,5 +1,6 @@
 #include "common/json.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,7 +12,8 @@ namespace qv::json {
 namespace {
 
 // The messages of one command. Help screens are the longest (under 2 KiB);
-// anything past the bound is dropped.
+// past the bound the oldest lines make way for the newest, which tell how
+// the command ended.
 constexpr size_t kKeptMax = 4096;
 
 // Everything of the document being written, in one place.
@@ -22,12 +24,18 @@ struct State {
   bool object_open;  // a command's object
   bool object_failed;
   bool object_help;
+  bool object_text;  // the object has a text of the messages already
   // A value was written at the present level (the document's array, an
   // object or a nested one), so the next one needs a comma. Nested levels
   // are always closed before their parent, so one flag serves them all.
   bool comma;
-  int line_number;
+  unsigned long long line_number;
+  // Places in the messages are counts of bytes kept since the object began
+  // (or, before one begins, since the last one ended): `kept` holds those
+  // from `dropped` on, `kept_len` of them.
   size_t failure_from;
+  size_t before_object;  // kept before the object began
+  size_t dropped;
   size_t kept_len;
   char kept[kKeptMax];
 };
@@ -96,12 +104,35 @@ void string(const char *text, size_t n) {
   out::raw("\"");
 }
 
+void clear() { s.kept_len = s.dropped = 0; }
+
+// The place of the byte counted `at` among those still kept.
+[[gnu::noinline]] const char *place(unsigned long at) {
+  at = at > s.dropped ? at - s.dropped : 0;
+  return s.kept + (at < s.kept_len ? at : s.kept_len);
+}
+
 }  // namespace
 
 bool keep(const char *fmt, va_list ap) {
   if (!s.active) return false;
+  va_list again;
+  va_copy(again, ap);
   size_t room = kKeptMax - s.kept_len;
   int n = vsnprintf(s.kept + s.kept_len, room, fmt, ap);
+  if (n > 0 && static_cast<size_t>(n) >= room) {
+    // The oldest whole lines make way; a message longer than the bound
+    // keeps its beginning.
+    size_t drop = s.kept_len + n - (kKeptMax - 1);
+    if (drop > s.kept_len) drop = s.kept_len;
+    while (drop < s.kept_len && s.kept[drop - 1] != '\n') drop++;
+    memmove(s.kept, s.kept + drop, s.kept_len - drop);
+    s.kept_len -= drop;
+    s.dropped += drop;
+    room = kKeptMax - s.kept_len;
+    vsnprintf(s.kept + s.kept_len, room, fmt, again);
+  }
+  va_end(again);
   if (n > 0) s.kept_len += static_cast<size_t>(n) < room ? n : room - 1;
   return true;
 }
@@ -111,7 +142,7 @@ void start(bool on) {
   if (!on) return;
   s.active = true;
   s.comma = false;
-  s.kept_len = 0;
+  clear();
   out::raw("[");
 }
 
@@ -128,10 +159,13 @@ void begin(const char *subcommand, const char *command) {
   out::raw(s.comma ? ",{" : "{");
   s.comma = false;
   s.object_open = true;
-  s.object_failed = s.object_help = false;
+  s.object_failed = s.object_help = s.object_text = false;
+  // What the command printed before its object began (a word it passed
+  // over, say) is the object's too: part of its error or help, or else its
+  // warning unless it has a text of its own.
   s.failure_from = 0;
-  s.kept_len = 0;
-  if (s.line_number > 0) num("line", s.line_number);
+  s.before_object = kept();
+  if (s.line_number > 0) unum("line", s.line_number);
   if (subcommand) str("subcommand", subcommand);
   if (command) str("command", command);
 }
@@ -142,9 +176,11 @@ void end(const char *fallback) {
     text("help", s.failure_from);
   else if (s.object_failed)
     text("error", s.failure_from, fallback);
+  else if (s.before_object > 0 && !s.object_text)
+    span("warning", 0, s.before_object);
   close('{');
   s.object_open = false;
-  s.kept_len = 0;
+  clear();
 }
 
 void num(const char *key, int32_t value) { put(key, "%lld", static_cast<long long>(value)); }
@@ -182,17 +218,21 @@ void result(int32_t status, bool ok) {
 void result(int32_t status) { result(status, status == 0); }
 
 void failed() { s.object_failed = true; }
-void mark() { s.failure_from = s.kept_len; }
+void mark() { s.failure_from = kept(); }
 void help() {
   s.object_help = true;
   s.failure_from = 0;
 }
 
-void forget() { s.kept_len = 0; }
+void forget() { clear(); }
 
 void text(const char *key, unsigned long from, const char *fallback) {
-  const char *p = s.kept + (from < s.kept_len ? from : s.kept_len);
-  const char *end = s.kept + s.kept_len;
+  span(key, from, kept(), fallback);
+}
+
+void span(const char *key, unsigned long from, unsigned long to, const char *fallback) {
+  const char *p = place(from);
+  const char *end = place(to);
   while (p < end && *p == '\n') p++;
   while (end > p && end[-1] == '\n') end--;
   if (p == end && fallback) {
@@ -200,23 +240,29 @@ void text(const char *key, unsigned long from, const char *fallback) {
     end = p + strlen(p);
   }
   if (member(key)) string(p, end - p);
+  s.object_text = true;
 }
 
-unsigned long kept() { return s.kept_len; }
+unsigned long kept() { return s.dropped + s.kept_len; }
 
 int program_status(int status) {
   if (!s.usage_error || (s.platform_failed && status != 0)) return status;
   return 2;
 }
 
-void new_run(int line) {
+void new_run(unsigned long long line) {
   s.usage_error = s.platform_failed = false;
   s.line_number = line;
+  clear();
 }
 
-void error_object(const char *text) {
+// However long the text, the reason fits beside its beginning.
+void error_object(const char *text, int error) {
+  if (!s.active) return;
   begin(nullptr, nullptr);
-  str("error", text);
+  failed();
+  errno = error;  // "%m": its text
+  out::format(error ? "%.*s: %m" : "%.*s", static_cast<int>(kKeptMax / 2), text);
   end();
 }
 

@@ -18,7 +18,7 @@
 namespace qv::json {
 
 // In JSON mode a message of the command is kept instead of written (up to
-// a bound); false in the plain mode.
+// a bound: the newest are kept); false in the plain mode.
 bool keep(const char *fmt, va_list ap);
 
 // A run of the tool begins (new_run), in JSON mode with the document's "["
@@ -55,6 +55,8 @@ void help();
 // tells it), without the line breaks around them; `fallback` when they say
 // nothing.
 void text(const char *key, unsigned long from, const char *fallback = nullptr);
+// The same for the messages kept from `from` to `to`.
+void span(const char *key, unsigned long from, unsigned long to, const char *fallback = nullptr);
 // The count of bytes kept so far.
 unsigned long kept();
 // Forgets the messages kept so far.
@@ -65,10 +67,11 @@ void forget();
 // non-zero `status`. `new_run` forgets both, and makes the objects opened
 // from now on carry "line": `line` (a batch line; 0: none).
 int program_status(int status);
-void new_run(int line = 0);
+void new_run(unsigned long long line = 0);
 
-// A whole object of its own holding only "error": `text`.
-void error_object(const char *text);
+// A whole object of its own holding only "error": `text`, and after it
+// ": " and the reason that `error` (an errno) gives, unless it is 0.
+void error_object(const char *text, int error = 0);
 
 }  // namespace qv::json
 

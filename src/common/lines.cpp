@@ -2,14 +2,16 @@
 
 namespace qv {
 
-// The piece may hold NUL bytes, so its length is not strlen(); fgets puts
-// its NUL into the last byte only when it fills the whole buffer, and then
-// the line ended exactly when the byte before that is the line break.
-int next_piece(FILE *f, LineBuffer &buf) {
-  char &last = buf[sizeof buf - 1];
-  last = 'x';
-  if (!fgets(buf, sizeof buf, f)) return -1;
-  return last != '\0' || buf[sizeof buf - 2] == '\n';
+// Byte by byte, so that the length is known whatever the piece holds (NUL
+// bytes too). The reader is the process's only one: no lock is needed.
+int next_piece(FILE *f, LineBuffer &buf, size_t *length) {
+  size_t n = 0;
+  int c = 0;
+  while (n < kMaxLine + 1 && c != '\n' && (c = getc_unlocked(f)) != EOF) buf[n++] = c;
+  buf[n] = '\0';
+  if (length) *length = n;
+  if (n == 0) return -1;
+  return c == '\n' || c == EOF;  // else the bound stopped it
 }
 
 bool skip_rest(FILE *f, LineBuffer &buf) {

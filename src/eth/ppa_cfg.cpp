@@ -170,8 +170,8 @@ End cmd_ppa_cfg(Run &r, unsigned) {
 
 // One pass over the file with one fixed line buffer. Every line is read
 // whatever the earlier ones gave; the result is -1 when the file cannot be
-// opened or read, or any line failed. A read error ends the pass: what was
-// attached before it stays attached.
+// opened or read, or any line failed. A read error or a failed write ends
+// the pass: what was attached before it stays attached.
 int32_t ppa_load_cfg_file(const char *path) {
   FILE *f = fopen(path, "r");
   if (!f) {
@@ -201,7 +201,11 @@ int32_t ppa_load_cfg_file(const char *path) {
       json::close('{');
     }
     if (outcome == Line::Failed) result = -1, failed++;
-    if (!ended && !skip_rest(f, line)) break;
+    // Output that could not be written ends the pass: no further attach.
+    if (out::write_error() != 0) break;
+    // The rest of a line too long may never end (a device, say): its
+    // refusal is out before it is read past.
+    if (!ended && (!out::flush() || !skip_rest(f, line))) break;
   }
   close_lines(failed);
   if (ferror(f)) {

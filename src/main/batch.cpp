@@ -1,6 +1,8 @@
 #include "main/batch.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "common/json.h"
@@ -23,10 +25,19 @@ constexpr int kMaxWords = kMaxLine / 2 + 1;
 struct {
   LineBuffer line;
   char *argv[kMaxWords + 2];
-  char reason[256];
 } batch;
 
+// The batch file cannot be read: the reason on standard error and as an
+// object of its own.
+void unreadable(const char *path, int error) {
+  errno = error;
+  dprintf(2, "quorvel: %s: %m\n", path);
+  json::error_object(path, error);
+}
+
 }  // namespace
+
+bool stdin_closed = false;
 
 int own_option(const char *word) {
   // The long words; the short word of each is its first letter.
@@ -73,24 +84,34 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
   // Standard input is read through a stream of its own on a copy of its
   // descriptor: the C library's stdin would cost every run a symbol lookup
   // at start-up, batch or not.
-  FILE *f = equals(path, "-") ? fdopen(dup(0), "r") : fopen(path, "r");
+  const bool from_stdin = equals(path, "-");
+  if (from_stdin && stdin_closed) {
+    static constexpr char kClosed[] = "-: standard input is closed";
+    dprintf(2, "quorvel: %s\n", kClosed);
+    json::error_object(kClosed);
+    return 2;
+  }
+  FILE *f = from_stdin ? fdopen(dup(0), "r") : fopen(path, "r");
   if (!f) {
-    char *reason = batch.reason;
-    snprintf(reason, sizeof batch.reason, "%s: %m", path);
-    dprintf(2, "quorvel: %s\n", reason);
-    json::error_object(reason);
+    unreadable(path, errno);
     return 2;
   }
   int first_failure = 0;
   int piece;
-  for (int number = 1; (piece = next_piece(f, batch.line)) >= 0; number++) {
+  size_t length;
+  // Counted in 64 bits: no file has that many lines.
+  for (unsigned long long number = 1; (piece = next_piece(f, batch.line, &length)) >= 0; number++) {
+    // A piece that a read error cut short is not run.
+    if (ferror(f)) break;
     json::new_run(number);
-    // A line that cannot run says why, and fails with status 2.
+    // A line that cannot run says why, and fails with status 2. One too
+    // long is refused as soon as its bound is passed.
     const char *refused = nullptr;
     int words = 0;
     if (piece == 0) {
-      skip_rest(f, batch.line);
       refused = "line too long";
+    } else if (strlen(line) != length) {
+      refused = "NUL byte in the line";
     } else if ((words = split_words(line, argv + 1, kMaxWords)) < 0) {
       refused = "quote not closed";
     } else if (words == 0 || argv[1][0] == '#') {
@@ -100,7 +121,7 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     }
     int status = 2;
     if (refused) {
-      dprintf(2, "quorvel: %s:%d: %s\n", path, number, refused);
+      dprintf(2, "quorvel: %s:%llu: %s\n", path, number, refused);
       json::error_object(refused);
     } else {
       argv[0] = program;
@@ -110,14 +131,16 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
     bool written = out::flush();
     if (status != 0) {
       // The status as the parent of a separate run would see it.
-      dprintf(2, "quorvel: %s:%d: failed, status %d\n", path, number, status & 0xff);
+      dprintf(2, "quorvel: %s:%llu: failed, status %d\n", path, number, status & 0xff);
       if (first_failure == 0) first_failure = status;
     }
     if (!written || (status != 0 && !force)) break;
+    if (piece == 0 && !skip_rest(f, batch.line)) break;
   }
-  if (ferror(f) && first_failure == 0) {
-    dprintf(2, "quorvel: %s: %m\n", path);
-    first_failure = 2;
+  if (ferror(f)) {
+    json::new_run();
+    unreadable(path, errno);
+    if (first_failure == 0) first_failure = 2;
   }
   fclose(f);
   return first_failure;

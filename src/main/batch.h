@@ -15,6 +15,10 @@ int own_option(const char *word);
 // most kMaxLine bytes never has with `max` half of that).
 int split_words(char *line, char **words, int max);
 
+// Standard input was closed when the process started (main holds its
+// place with a descriptor that cannot be read).
+extern bool stdin_closed;
+
 // Runs every line of `path` ("-": standard input) through `run_line`,
 // which takes an argument vector whose argv[0] is `program` and returns the
 // line's status. Lines that are blank or whose first word begins with "#"

@@ -57,25 +57,27 @@ int run_words(int argc, char **argv) {
     qv::out::line(failure);
     return exit_status(status);
   }
+  // These objects are closed here: what the next command prints is its own.
   qv::json::begin(nullptr, nullptr);
+  int status = 0;
   if (word && qv::equals(word, "--version")) {
     qv::json::str("version", QUORVEL_VERSION);
     qv::out::line("quorvel " QUORVEL_VERSION);
-    return 0;
-  }
-  if (word && (qv::equals(word, "--help") || qv::equals(word, "-h"))) {
+  } else if (word && (qv::equals(word, "--help") || qv::equals(word, "-h"))) {
     qv::json::help();
     print_MainHelpString();
     qv::out::line(kOwnOptionsHelp);
-    return 0;
+  } else {
+    qv::usage();
+    if (!word) {
+      print_MainHelpString();
+      status = exit_status(-1);
+    } else {
+      qv::out::line("Invalid option !! ");
+    }
   }
-  qv::usage();
-  if (!word) {
-    print_MainHelpString();
-    return exit_status(-1);
-  }
-  qv::out::line("Invalid option !! ");
-  return 0;
+  qv::json::end();
+  return status;
 }
 
 // A command run for a program (JSON or batch mode): a usage or parameter

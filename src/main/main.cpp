@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include "main/batch.h"
 #include "main/handlers.h"
 
 int main(int argc, char **argv) {
@@ -13,10 +14,12 @@ int main(int argc, char **argv) {
   if (poll(standard, 3, 0) > 0) {
     for (const pollfd &p : standard) {
       if ((p.revents & POLLNVAL) == 0) continue;
-      if (p.fd == 0)
+      if (p.fd == 0) {
         open("/dev/null", O_WRONLY);
-      else
+        qv::stdin_closed = true;
+      } else {
         open("/dev/null", O_RDONLY);
+      }
     }
   }
   return qv::run(argc, argv);

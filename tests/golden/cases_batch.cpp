@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "golden_paths.h"
 
 namespace {
 
@@ -82,6 +83,13 @@ const std::string kBadRate = "Invalid bit rate.Only below rates must be provided
 const std::string kStatus2 = "port=2\nStatus=1\n";
 const std::string kStatus2Call = "fapi_port_getstatus port=2 -> 0";
 const std::string kOwnUsage = "quorvel: usage: quorvel [-j] [-f] -b FILE (- for standard input)\n";
+// A path of 300 bytes below the case directory that leads nowhere.
+std::string deep_path() {
+  std::string path;
+  for (int i = 0; i < 150; i++) path += "d/";
+  return path;
+}
+const std::string kDeepPath = deep_path();
 const std::string kInside = ": -j, -b and -f go before the batch, not in it\n";
 
 }  // namespace
@@ -199,6 +207,34 @@ GOLDEN_CASES(
      .err = "quorvel: {dir}/lines:2: line too long\n" + failed("{dir}/lines", 2, 2),
      .files = {{"lines", "eth -X 2" + std::string(4088, ' ') + "\neth -X 3" +
                              std::string(4089, ' ') + "\neth -X 2\n"}}},
+    // What follows the bound of a line too long is never a line of its own.
+    {.name = "long_line_tail",
+     .args = {"-f", "-b", "-"},
+     .status = 2,
+     .err = "quorvel: -:1: line too long\n" + failed("-", 1, 2),
+     .input = std::string(4100, ' ') + "eth -X 2\n"},
+    // A NUL byte is refused like an unclosed quote, not taken as the end.
+    {.name = "nul_byte",
+     .args = {"-f", "-b", "-"},
+     .out = kStatus2,
+     .status = 2,
+     .calls = {kStatus2Call},
+     .err = "quorvel: -:1: NUL byte in the line\n" + failed("-", 1, 2),
+     .input = std::string("eth -X 2\0 -N 2 10\neth -X 2\n", 27)},
+    // A line that never ends is refused at its bound.
+    {.name = "endless_line",
+     .args = {"-b", "/dev/zero"},
+     .status = 2,
+     .err = "quorvel: /dev/zero:1: line too long\n" + failed("/dev/zero", 1, 2)},
+    {.name = "file_unreadable",
+     .args = {"-b", "{dir}"},
+     .status = 2,
+     .err = "quorvel: {dir}: Is a directory\n"},
+    {.name = "standard_input_closed",
+     .args = {"-b", "-"},
+     .status = 2,
+     .err = "quorvel: -: standard input is closed\n",
+     .input = golden::kMissing},
     {.name = "standard_input",
      .args = {"-b", "-"},
      .out = kStatus2 + kBadRate,
@@ -256,6 +292,40 @@ GOLDEN_CASES(
             "\n",
      .status = 2,
      .err = "quorvel: {dir}/none: No such file or directory\n"},
+    // However long the path, the reason stays.
+    {.name = "long_path_missing",
+     .args = {"-j", "-b", "{dir}/" + kDeepPath},
+     .out = R"([{"error":"{dir}/)" + kDeepPath +
+            R"(: No such file or directory"}])"
+            "\n",
+     .status = 2,
+     .err = "quorvel: {dir}/" + kDeepPath + ": No such file or directory\n"},
+    {.name = "file_unreadable",
+     .args = {"-j", "-b", "{dir}"},
+     .out = R"([{"error":"{dir}: Is a directory"}])"
+            "\n",
+     .status = 2,
+     .err = "quorvel: {dir}: Is a directory\n"},
+    {.name = "standard_input_closed",
+     .args = {"-j", "-b", "-"},
+     .out = R"([{"error":"-: standard input is closed"}])"
+            "\n",
+     .status = 2,
+     .err = "quorvel: -: standard input is closed\n",
+     .input = golden::kMissing},
+    // The objects of the tool's own words are closed with their line: the
+    // next line's first message is its own.
+    {.name = "own_words_closed",
+     .args = {"-j", "-f", "-b", "-"},
+     .out = R"([{"line":1,"error":"Invalid option !! "},)"
+            R"({"line":2,"version":")" +
+            std::string(golden::kVersionLine + 8, sizeof golden::kVersionLine - 10) +
+            R"("},{"line":3,"subcommand":"eth","command":"get_rate",)"
+            R"("error":"Invalid option entered!!\nInvalid PortId Entered"}])"
+            "\n",
+     .status = 2,
+     .err = failed("-", 1, 2) + failed("-", 3, 2),
+     .input = "ethx\n--version\neth -Y15\n"},
     {.name = "refused_line",
      .args = {"-j", "-f", "-b", "{dir}/lines"},
      .out = R"([{"line":1,"error":"quote not closed"},)"

@@ -9,6 +9,7 @@
 namespace {
 
 using golden::Case;
+using golden::Stdout;
 using namespace std::string_literals;
 
 std::string ppa_init(int result) {
@@ -224,6 +225,20 @@ GOLDEN_CASES(
 
 GOLDEN_CASES(
     EthPpaCfg,
+    // A failed write ends the reading: the first line's message fills any
+    // output buffer, and the lines after it attach nothing.
+    {.name = "lost_output_stops",
+     .args = {"eth", "-F", "{dir}/accel.cfg"},
+     .status = 255,
+     .calls = {ppa_init(0)},
+     .err = "quorvel: write error: No space left on device\n",
+     .env = {{"QUORVEL_SIM_RESULT", "fapi_sys_if_attach=-1"}},
+     .files = {{.name = "accel.cfg",
+                .content = "add_lan:",
+                .repeat = 4080,
+                .byte = 'x',
+                .tail = "\nadd_lan:eth1\nadd_lan:eth2\n"}},
+     .stdout_to = Stdout::Full},
     {.name = "short_example",
      .args = {"eth", "-F", "{dir}/accel.cfg"},
      .calls = kExampleCalls,

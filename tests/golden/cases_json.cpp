@@ -398,8 +398,9 @@ GOLDEN_CASES(
      .calls = {"fapi_port_getstatus port=2 -> 0"}},
     {.name = "unknown_letter",
      .args = {"-j", "eth", "-q"},
-     .out = doc({R"({"subcommand":"eth","error":"Invalid option passed!\nonly )"
-                 R"(A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!"})"}),
+     .out = doc(
+         {R"({"subcommand":"eth","error":"Invalid option entered!!\nInvalid option passed!\nonly )"
+          R"(A:U:D:I:R:G:S:P:T:J:L:N:O:X:Y:Z:B:M:E:H: supported!"})"}),
      .status = 2,
      .err = "quorvel: invalid option -- 'q'\n"},
     {.name = "unknown_long_option",
@@ -519,7 +520,56 @@ GOLDEN_CASES(
                  R"("result":-1,"error":"Get PortId failed"})"}),
      .status = 255,
      .calls = {"fapi_get_portid ifName=\"\\xff-\\xed\\xa0\\x80-\\xc0\\xaf-\\xf4\\x90\\x80\\x80\" "
-               "-> -1"}});
+               "-> -1"}},
+    // A lead byte where a continuation byte belongs ends the sequence.
+    {.name = "lead_byte_second",
+     .args = {"-j", "eth", "-B", "\xc3\xc3"},
+     .out = doc({R"({"subcommand":"eth","command":"get_portid","interface":"\ufffd\ufffd",)"
+                 R"("result":-1,"error":"Get PortId failed"})"}),
+     .status = 255,
+     .calls = {"fapi_get_portid ifName=\"\\xc3\\xc3\" -> -1"}});
+
+// The messages that tell how a command ended are kept however many came
+// before them: past the bound the oldest whole lines make way. What a
+// command prints before its object begins is the object's too.
+namespace {
+
+std::vector<std::string> sys_set_words() {
+  std::vector<std::string> words = {"-j", "eth", "--sys_set"};
+  words.insert(words.end(), 200, "x=1");
+  words.push_back("wan");
+  return words;
+}
+
+std::string repeated(int n, const std::string &text) {
+  std::string all;
+  for (int i = 0; i < n; i++) all += text;
+  return all;
+}
+
+}  // namespace
+
+GOLDEN_CASES(JsonKept,
+             {.name = "name_past_the_bound",
+              .args = {"-j", "eth", "-B", std::string(5000, 'x')},
+              .out = doc({R"({"subcommand":"eth","command":"get_portid","interface":")" +
+                          std::string(5000, 'x') +
+                          R"(","result":-1,"error":"Get PortId failed"})"}),
+              .status = 255,
+              .calls = {"fapi_get_portid ifName=\"" + std::string(5000, 'x') + "\" -> -1"}},
+             // 200 keys passed over, then the word that ends the command: its
+             // message and the 135 lines before it that fit.
+             {.name = "last_message_of_many",
+              .args = sys_set_words(),
+              .out = doc({R"({"subcommand":"eth","command":"sys_set","error":")" +
+                          repeated(135, "Please enter valid parameters\\n") +
+                          R"(Please enter the WAN Mode"})"}),
+              .status = 2,
+              .calls = {"fapi_sys_get -> 0"}},
+             {.name = "printed_before_the_object",
+              .args = {"-j", "eth", "-AX"},
+              .out = doc({R"({"subcommand":"eth","command":"sys_init","arg":0,)"
+                          R"("warning":"Invalid option entered!!"})"})});
 
 // Lost output is never a success in JSON mode either: status 1 (unless the
 // run failed on its own), one line on standard error, and no platform call

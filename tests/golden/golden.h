@@ -44,7 +44,8 @@ enum class Stdout {
 // the library it was written for.
 enum class Libc { Any, Glibc, Musl };
 
-// Marks a /proc fixture as absent: the run sees no such file.
+// Marks a /proc fixture as absent: the run sees no such file. As `input`:
+// standard input is closed.
 inline const std::string kMissing = "\x01<missing>\x01";
 
 // One run of the tool. In every text field, "{dir}" stands for the case's

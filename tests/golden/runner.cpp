@@ -271,9 +271,13 @@ double now_seconds() {
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
   signal(SIGPIPE, s.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-  int in_fd = open(s.stdin_path.c_str(), O_RDONLY);
-  if (in_fd < 0) fail("open standard input");
-  if (dup2(in_fd, 0) < 0 || dup2(s.merged ? out_w : err_w, 2) < 0) fail("dup2");
+  if (s.stdin_path == kMissing) {
+    close(0);
+  } else {
+    int in_fd = open(s.stdin_path.c_str(), O_RDONLY);
+    if (in_fd < 0 || dup2(in_fd, 0) < 0) fail("open standard input");
+  }
+  if (dup2(s.merged ? out_w : err_w, 2) < 0) fail("dup2");
   switch (s.stdout_to) {
     case Stdout::Pipe:
       if (dup2(out_w, 1) < 0) fail("dup2");
@@ -1002,7 +1006,9 @@ class CaseRun {
   // Beside the case's fixtures: its standard input and the batch file.
   bool write_mode_files() {
     std::string problem;
-    if (c_.input) {
+    if (c_.input == kMissing) {
+      input_ = kMissing;
+    } else if (c_.input) {
       input_ = p_.root + "/stdin";
       if (!write_file(input_, replace_all(*c_.input, "{dir}", p_.dir), 0644, &problem)) {
         p_.problems.push_back(problem);

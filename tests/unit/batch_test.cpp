@@ -1,11 +1,16 @@
-// The batch reader's splitting of a line into words, and the tool's own
-// options that come before the subcommand word.
+// The batch reader's splitting of a line into words, the tool's own
+// options that come before the subcommand word, and a batch whose reading
+// fails.
 #include "main/batch.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "capture.h"
 
 namespace {
 
@@ -54,6 +59,35 @@ TEST(Batch, OwnOptions) {
       {"-", 0},         {"--", 0},       {"eth", 0},  {"j", 0},         {"", 0},
   };
   for (const auto &c : cases) EXPECT_EQ(qv::own_option(c.word), c.option) << c.word;
+}
+
+int lines_run = 0;
+
+// A read error after a line has run (a peer that reset the connection) is
+// reported, after a failed line with force too, and the first failure's
+// status stays the batch's.
+TEST(Batch, ReadErrorAfterAFailedLine) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  static constexpr char kLine[] = "eth -N 2 50\n";
+  ASSERT_EQ(write(pair[0], kLine, sizeof kLine - 1), static_cast<ssize_t>(sizeof kLine - 1));
+  // Data left unread at the writer's end makes its close a reset.
+  ASSERT_EQ(write(pair[1], "x", 1), 1);
+  close(pair[0]);
+  int saved = dup(0);
+  dup2(pair[1], 0);
+  close(pair[1]);
+  static char program[] = "quorvel";
+  int status = 0;
+  lines_run = 0;
+  std::string err = captured_fd(2, [&] {
+    status = qv::run_batch(program, "-", true, [](int, char **) { return ++lines_run, 2; });
+  });
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_EQ(lines_run, 1);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "quorvel: -:1: failed, status 2\nquorvel: -: Connection reset by peer\n");
 }
 
 }  // namespace

@@ -50,4 +50,15 @@ TEST(Json, StringsAreEscapedAndHoldOnlyUtf8) {
     EXPECT_EQ(document_with(c.text), "[{\"s\":\"" + c.json + "\"}]\n") << c.json;
 }
 
+// A batch's line numbers go past 2^32.
+TEST(Json, LineNumbersPast32Bits) {
+  std::string doc = captured_stdout([] {
+    qv::json::start(true);
+    qv::json::new_run(4294967297ULL);
+    qv::json::begin(nullptr, nullptr);
+    qv::json::finish();
+  });
+  EXPECT_EQ(doc, "[{\"line\":4294967297}]\n");
+}
+
 }  // namespace

@@ -97,14 +97,9 @@ const nlattr *next(const nlattr *a, const void *data, size_t len) {
 
 bool parse(const void *data, size_t len, const nlattr **tb, int max) {
   for (int i = 0; i <= max; ++i) tb[i] = nullptr;
-  size_t at = 0;
-  auto *p = static_cast<const unsigned char *>(data);
-  while (at < len) {
-    auto *a = first(p + at, len - at);
-    if (!a) return false;
+  for (const nlattr *a = first(data, len); a; a = next(a, data, len)) {
     int type = a->nla_type & NLA_TYPE_MASK;
     if (type <= max) tb[type] = a;
-    at += NLA_ALIGN(a->nla_len);
   }
   return true;
 }

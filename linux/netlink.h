@@ -88,11 +88,15 @@ class Socket {
 };
 
 // Parsed attributes: tb[type] for 1 <= type <= max (the last of a type
-// wins), null where absent. False when the attributes do not fill `len`
-// bytes exactly (a malformed message).
+// wins), null where absent. As the kernel's own liberal parser, it reads
+// the attributes up to the first one that does not fit in what is left and
+// ignores the rest (qemu-user, for one, garbles the tail of some messages):
+// nothing outside the message is ever read.
 bool parse(const void *data, size_t len, const nlattr **tb, int max);
-// The attributes after a message's family header of `hlen` bytes.
+// The attributes after a message's family header of `hlen` bytes; false
+// when the message is too short for that header.
 bool parse_msg(const nlmsghdr *msg, size_t hlen, const nlattr **tb, int max);
+// False for a null nest.
 bool parse_nested(const nlattr *nest, const nlattr **tb, int max);
 
 inline const void *payload(const nlattr *a) {

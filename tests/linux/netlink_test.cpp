@@ -1,5 +1,6 @@
 // The backend's netlink layer against the running kernel, and its parsing
-// of malformed attributes.
+// of malformed attributes. Under qemu-user, which does not translate nested
+// attributes of requests, the veth pairs are made with ip(8).
 #include <linux/ethtool_netlink.h>
 
 #include "netns.h"
@@ -111,26 +112,31 @@ std::vector<unsigned char> attrs(std::initializer_list<std::pair<uint16_t, std::
   return out;
 }
 
-TEST(Netlink, MalformedAttributesAreRefusedNotRead) {
+TEST(Netlink, AttributesThatDoNotFitAreNeverRead) {
   const nlattr *tb[4];
   auto good = attrs({{1, std::string("\x01\x00\x00\x00", 4)}, {3, "ab"}});
   ASSERT_TRUE(qvnl::parse(good.data(), good.size(), tb, 3));
   uint32_t v;
   EXPECT_TRUE(qvnl::get_u32(tb[1], &v));
   EXPECT_EQ(tb[2], nullptr);
+  EXPECT_NE(tb[3], nullptr);
   EXPECT_FALSE(qvnl::get_u32(tb[3], &v));  // wrong size
-  // Cut inside an attribute: refused (the last one's padding may be missing).
-  for (size_t cut = 1; cut < good.size(); ++cut) {
-    if (cut != NLA_HDRLEN + 4 && cut < 2 * NLA_HDRLEN + 4 + 2) {
-      EXPECT_FALSE(qvnl::parse(good.data(), cut, tb, 3)) << cut;
-    }
+  // Cut inside an attribute: it is not taken (the last one's padding may
+  // be missing).
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    qvnl::parse(good.data(), cut, tb, 3);
+    EXPECT_EQ(tb[1] != nullptr, cut >= NLA_HDRLEN + 4) << cut;
+    EXPECT_EQ(tb[3] != nullptr, cut >= 2 * NLA_HDRLEN + 4 + 2) << cut;
   }
-  // A length below the header's, or past the end.
+  // A length below the header's, or past the end: neither it nor what
+  // follows is taken.
   auto bad = good;
-  reinterpret_cast<nlattr *>(bad.data())->nla_len = 2;
-  EXPECT_FALSE(qvnl::parse(bad.data(), bad.size(), tb, 3));
-  reinterpret_cast<nlattr *>(bad.data())->nla_len = 0xfff0;
-  EXPECT_FALSE(qvnl::parse(bad.data(), bad.size(), tb, 3));
+  for (uint16_t len : {2, 0xfff0}) {
+    reinterpret_cast<nlattr *>(bad.data())->nla_len = len;
+    qvnl::parse(bad.data(), bad.size(), tb, 3);
+    EXPECT_EQ(tb[1], nullptr);
+    EXPECT_EQ(tb[3], nullptr);
+  }
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ inline std::string enter_netns() {
     if (!why_.empty()) GTEST_SKIP() << "skipped: " << why_; \
   } while (0)
 
+// Whether this test runs under an emulator (qemu-user).
+inline bool emulated() { return kEmulator[0] != nullptr; }
+
 // A veth pair made with RTM_NEWLINK: 0 or the kernel's -errno.
-inline int add_veth(qvnl::Socket &s, const char *name, const char *peer) {
+inline int add_veth_nl(qvnl::Socket &s, const char *name, const char *peer) {
   qvnl::Msg m(RTM_NEWLINK, NLM_F_CREATE | NLM_F_EXCL);
   m.put_header(sizeof(ifinfomsg));
   m.put_str(IFLA_IFNAME, name);
@@ -59,6 +62,13 @@ inline int add_veth(qvnl::Socket &s, const char *name, const char *peer) {
   m.end_nest(info);
   return s.request(m);
 }
+
+struct Run;
+inline Run run(const std::vector<std::string> &argv, const std::vector<std::string> &env);
+
+// A veth pair: over the backend's netlink layer natively, with ip(8) under
+// qemu-user (which passes nested attributes of requests untranslated).
+inline int add_veth(qvnl::Socket &s, const char *name, const char *peer);
 
 inline int del_link(qvnl::Socket &s, const char *name) {
   qvnl::Msg m(RTM_DELLINK, 0);
@@ -109,6 +119,12 @@ inline Run run(const std::vector<std::string> &argv, const std::vector<std::stri
   int st;
   if (waitpid(pid, &st, 0) == pid) r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
+}
+
+inline int add_veth(qvnl::Socket &s, const char *name, const char *peer) {
+  if (!emulated()) return add_veth_nl(s, name, peer);
+  Run r = run({"ip", "link", "add", name, "type", "veth", "peer", "name", peer}, {});
+  return r.status == 0 ? 0 : r.err.find("File exists") != std::string::npos ? -EEXIST : -EIO;
 }
 
 // A configuration file for the backend, removed at the end of the test.

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <linux/perf_event.h>
+#include <net/if.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
@@ -17,6 +18,7 @@ using qvconf::Line;
 using qvconf::parse_number;
 
 const char kDefaultPath[] = "/etc/quorvel/linux.conf";
+static_assert(kIfNameSize == IFNAMSIZ);
 
 Config &cfg(void *target) { return *static_cast<Config *>(target); }
 

@@ -5,7 +5,6 @@
 // operation then fails with -EINVAL.
 #pragma once
 
-#include <net/if.h>
 #include <stdint.h>
 
 namespace qvlinux {
@@ -18,6 +17,7 @@ constexpr int kEvents = 6;       // counters of ProcessorStat
 constexpr int kMaxModules = 32;  // module lines
 constexpr int kNameSize = 64;    // module and LED class names, NUL included
 constexpr int kPathSize = 256;   // paths, NUL included
+constexpr int kIfNameSize = 16;  // interface names, NUL included (IFNAMSIZ)
 
 struct Pattern {
   enum Kind : uint8_t { Unset, Off, On, Timer } kind;
@@ -32,8 +32,8 @@ struct Event {
 };
 
 struct Config {
-  char port[kPorts + 1][IFNAMSIZ];  // port[1..15]: the interface; "": not mapped
-  int nmodules;                     // 0: the backend's own list
+  char port[kPorts + 1][kIfNameSize];  // port[1..15]: the interface; "": not mapped
+  int nmodules;                        // 0: the backend's own list
   char module[kMaxModules][kNameSize];
   char led[kLeds][kNameSize];  // LED class name of each LED type; "": none
   int8_t state_led[kIfTypes];  // LED type showing an interface type; -1: none

@@ -63,8 +63,8 @@ inline int add_veth_nl(qvnl::Socket &s, const char *name, const char *peer) {
   return s.request(m);
 }
 
-struct Run;
-inline Run run(const std::vector<std::string> &argv, const std::vector<std::string> &env);
+struct Result;
+inline Result run(const std::vector<std::string> &argv, const std::vector<std::string> &env);
 
 // A veth pair: over the backend's netlink layer natively, with ip(8) under
 // qemu-user (which passes nested attributes of requests untranslated).
@@ -86,14 +86,14 @@ inline int set_up(qvnl::Socket &s, const char *name, bool up) {
   return s.request(m);
 }
 
-struct Run {
+struct Result {
   std::string out, err;
   int status = -1;  // exit status; 128 + signal when killed
 };
 
 // Runs a program with `env` added to the environment, collecting its output.
-inline Run run(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
-  Run r;
+inline Result run(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+  Result r;
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return r;
   pid_t pid = fork();
@@ -123,7 +123,7 @@ inline Run run(const std::vector<std::string> &argv, const std::vector<std::stri
 
 inline int add_veth(qvnl::Socket &s, const char *name, const char *peer) {
   if (!emulated()) return add_veth_nl(s, name, peer);
-  Run r = run({"ip", "link", "add", name, "type", "veth", "peer", "name", peer}, {});
+  Result r = run({"ip", "link", "add", name, "type", "veth", "peer", "name", peer}, {});
   return r.status == 0 ? 0 : r.err.find("File exists") != std::string::npos ? -EEXIST : -EIO;
 }
 
@@ -148,7 +148,7 @@ class ConfigFile {
 };
 
 // The tool run over the backend with the configuration `config`.
-inline Run quorvel(const ConfigFile &config, const std::vector<std::string> &words) {
+inline Result quorvel(const ConfigFile &config, const std::vector<std::string> &words) {
   std::vector<std::string> argv;
   for (const char *const *e = kEmulator; *e; ++e) argv.push_back(*e);
   argv.push_back(kTool);

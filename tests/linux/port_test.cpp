@@ -21,6 +21,12 @@ int Failed(int result) { return result & 0xff; }
 
 std::string Sh(const std::string &cmd) { return run({"sh", "-c", cmd}, {}).out; }
 
+// qemu-user translates neither generic netlink nor the SIOCETHTOOL ioctl.
+#define SKIP_WITHOUT_ETHTOOL()                                                     \
+  if (linuxtest::emulated())                                                       \
+  GTEST_SKIP() << "skipped: qemu-user carries neither the ethtool netlink family " \
+                  "nor SIOCETHTOOL"
+
 class PortTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -75,6 +81,7 @@ TEST_F(PortTest, AdministrativeStateIsSetAndSeenByTheKernel) {
 }
 
 TEST_F(PortTest, SpeedAndDuplexOfATapAreSetWithAutonegotiationOff) {
+  SKIP_WITHOUT_ETHTOOL();
   ASSERT_EQ(
       run({"ethtool", "-s", "vt0", "speed", "1000", "duplex", "full", "autoneg", "on"}, {}).status,
       0);
@@ -94,6 +101,7 @@ TEST_F(PortTest, SpeedAndDuplexOfATapAreSetWithAutonegotiationOff) {
 }
 
 TEST_F(PortTest, AVethRefusesSpeedAndDuplexWithTheKernelsError) {
+  SKIP_WITHOUT_ETHTOOL();
   EXPECT_EQ(Q({"eth", "-Y", "1"}).out,
             "port=1\nSpeed=" + Sh("ethtool vp0 | sed -n 's/^\\tSpeed: \\([0-9]*\\)Mb\\/s/\\1/p'"));
   Result r = Q({"eth", "-N", "1", "100"});
@@ -117,6 +125,7 @@ TEST_F(PortTest, PortIdsComeFromThePortMap) {
 TEST_F(PortTest, UnmappedPortsAndMissingInterfacesFailWithENODEV) {
   for (const char *port : {"4", "5", "15"}) {
     for (const char *opt : {"-E", "-X", "-Y", "-Z", "-J"}) {
+      if (linuxtest::emulated() && opt[1] >= 'Y') continue;  // no ethtool there
       Result r = Q({"eth", opt, port});
       EXPECT_EQ(r.status, Failed(-ENODEV)) << opt << " " << port;
       EXPECT_EQ(r.err, "");

@@ -205,13 +205,16 @@ int set_link(const char *ifname, uint32_t speed, uint8_t duplex) {
     r = s.request(m);
   }
   if (r != 0) return r;
-  // A driver may acknowledge settings it then does not keep.
+  // A driver may acknowledge settings it then does not keep. Without a
+  // link many report the speed and duplex as unknown: that contradicts
+  // nothing, another value does.
   Link now;
   r = get_link(ifname, &now);
   if (r != 0) return r;
-  if ((speed && now.speed != speed) || (duplex != DUPLEX_UNKNOWN && now.duplex != duplex))
-    return -EIO;
-  return 0;
+  bool kept = now.autoneg == AUTONEG_DISABLE &&
+              (!speed || now.speed == speed || now.speed == static_cast<uint32_t>(SPEED_UNKNOWN)) &&
+              (duplex == DUPLEX_UNKNOWN || now.duplex == duplex || now.duplex == DUPLEX_UNKNOWN);
+  return kept ? 0 : -EIO;
 }
 
 int get_stats(const char *ifname, Stats *stats) {

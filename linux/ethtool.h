@@ -23,8 +23,9 @@ int get_link(const char *ifname, Link *link);
 
 // Sets the speed (0: kept) and the duplex (DUPLEX_UNKNOWN: kept) with
 // autonegotiation off, then reads them back: 0, the kernel's -errno (a
-// device that refuses, e.g. -EOPNOTSUPP), or -EIO when the device kept
-// other settings than those it acknowledged.
+// device that refuses, e.g. -EOPNOTSUPP), or -EIO when the device reports
+// autonegotiation on or another speed or duplex than it acknowledged
+// (unknown, as without a link, is taken as kept).
 int set_link(const char *ifname, uint32_t speed, uint8_t duplex);
 
 // Received-frame counters of the standard groups eth-mac and rmon; a

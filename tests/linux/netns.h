@@ -77,15 +77,6 @@ inline int del_link(qvnl::Socket &s, const char *name) {
   return s.request(m);
 }
 
-inline int set_up(qvnl::Socket &s, const char *name, bool up) {
-  qvnl::Msg m(RTM_SETLINK, 0);
-  auto *ifi = static_cast<ifinfomsg *>(m.put_header(sizeof(ifinfomsg)));
-  ifi->ifi_change = IFF_UP;
-  ifi->ifi_flags = up ? IFF_UP : 0;
-  m.put_str(IFLA_IFNAME, name);
-  return s.request(m);
-}
-
 struct Result {
   std::string out, err;
   int status = -1;  // exit status; 128 + signal when killed

@@ -11,8 +11,6 @@ namespace qvnl {
 
 namespace {
 
-// First receive buffer; grown when a datagram is larger.
-constexpr size_t kFirstBuffer = 16384;
 // A datagram larger than this is not netlink as the backend knows it.
 constexpr size_t kMaxBuffer = size_t{1} << 20;
 
@@ -155,9 +153,9 @@ int Socket::open(int protocol) {
 int Socket::receive() {
   for (;;) {
     if (!buf_) {
-      buf_ = static_cast<unsigned char *>(malloc(kFirstBuffer));
+      cap_ = first_ < NLMSG_HDRLEN ? NLMSG_HDRLEN : first_;
+      buf_ = static_cast<unsigned char *>(malloc(cap_));
       if (!buf_) return -ENOMEM;
-      cap_ = kFirstBuffer;
     }
     // Learns the datagram's size first: one too large for the buffer is
     // read again into a larger one, never cut.

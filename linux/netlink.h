@@ -61,7 +61,9 @@ using Callback = int (*)(const nlmsghdr *msg, void *ctx);
 
 class Socket {
  public:
-  Socket() = default;
+  // `first_buffer`: bytes of the first receive buffer, grown for a larger
+  // datagram.
+  explicit Socket(size_t first_buffer = 16384) : first_(first_buffer) {}
   ~Socket();
   Socket(const Socket &) = delete;
   Socket &operator=(const Socket &) = delete;
@@ -85,6 +87,7 @@ class Socket {
   uint32_t seq_ = 0;
   unsigned char *buf_ = nullptr;
   size_t cap_ = 0;
+  size_t first_;
 };
 
 // Parsed attributes: tb[type] for 1 <= type <= max (the last of a type

@@ -74,6 +74,12 @@ TEST(Netlink, ADumpLargerThanOneReceiveBufferIsReadWhole) {
   Names n;
   ASSERT_EQ(dump_links(s, &n), 0);
   EXPECT_EQ(n.names.size(), 2u * kPairs + 1);
+  // A receive buffer smaller than one message is grown, never cut.
+  qvnl::Socket small(256);
+  ASSERT_EQ(small.open(NETLINK_ROUTE), 0);
+  Names m;
+  ASSERT_EQ(dump_links(small, &m), 0);
+  EXPECT_EQ(m.names, n.names);
 }
 
 TEST(Netlink, AnOverflowingRequestIsRefusedUnsent) {

@@ -132,7 +132,7 @@ int run(int argc, char **argv) {
     dprintf(2, "quorvel: %s: %m\n", output);
     return 2;
   }
-  json::start(json || prom, prom);
+  json::start(json || prom, prom && !json);
   int status = 2;
   if (fault) {
     dprintf(2, "quorvel: %s\n", fault);

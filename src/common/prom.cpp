@@ -36,16 +36,22 @@ constexpr char kNames[] =
 // first of a command names the group of its samples' families.
 constexpr char kLabels[][10] = {"port", "processor", "interface", "led_type"};
 
-// A sample, followed by the text of its labels (padded to a multiple of 8):
-// quorvel_<group>_<key>, a counter (_total) when the platform reports it
-// as an unsigned 64-bit number.
-struct Sample {
-  uint64_t value;
+// A metric family: quorvel_<group>_<key>, a counter (_total) when the
+// platform reports its values as unsigned 64-bit numbers; its samples are
+// chained in the order they came.
+struct Family {
   const char *group;
   const char *key;
-  uint16_t labels;  // bytes of label text
   bool is_signed;
-  bool printed;
+  uint32_t first, last;  // offsets of samples in the pool
+};
+constexpr unsigned kFamiliesMax = 128;
+
+// A sample, followed by the text of its labels (padded to a multiple of 8).
+struct Sample {
+  uint64_t value;
+  uint32_t next;    // the family's next sample, 0 for none
+  uint16_t labels;  // bytes of label text
 };
 
 constexpr size_t kLabelsMax = 512;
@@ -68,15 +74,13 @@ struct State {
 };
 State s;
 
-// The samples, in the order they came.
-size_t used;
+// The families in the order they came, and their samples.
+Family families[kFamiliesMax];
+unsigned family_count;
+uint32_t used;
 alignas(8) char pool[1 << 16];
 
-Sample *at(size_t offset) { return reinterpret_cast<Sample *>(pool + offset); }
-size_t next(size_t offset) { return offset + ((sizeof(Sample) + at(offset)->labels + 7) & ~7u); }
-bool same_family(const Sample *a, const Sample *b) {
-  return a->group == b->group && equals(a->key, b->key);
-}
+Sample *at(uint32_t offset) { return reinterpret_cast<Sample *>(pool + offset); }
 
 // The name that kNames gives `key`, else the key itself.
 const char *name_of(const char *key) {
@@ -124,18 +128,30 @@ void label(const char *name, const char *value) {
 // command gave: the last value counts, and an outcome keeps a failure.
 void add(const char *group, const char *key, uint64_t value, bool is_signed, size_t from) {
   const char *labels = s.labels + from + (from < s.labels_len);
-  size_t n = s.labels_len - (labels - s.labels);
-  Sample sample = {value, group, key, static_cast<uint16_t>(n), is_signed, false};
-  for (size_t o = 0; o < used; o = next(o)) {
-    Sample *old = at(o);
-    if (!same_family(old, &sample) || old->labels != n || memcmp(old + 1, labels, n) != 0) continue;
-    if (value > old->value || group != kCommand) old->value = value;
-    return;
+  uint16_t n = static_cast<uint16_t>(s.labels_len - (labels - s.labels));
+  Family *f = families;
+  while (f < families + family_count && (f->group != group || !equals(f->key, key))) f++;
+  if (f < families + family_count) {
+    for (uint32_t o = f->first;; o = at(o)->next) {
+      Sample *old = at(o);
+      if (old->labels == n && memcmp(old + 1, labels, n) == 0) {
+        if (value > old->value || group != kCommand) old->value = value;
+        return;
+      }
+      if (o == f->last) break;
+    }
   }
-  if (used + sizeof sample + n + 8 > sizeof pool) return out::lost(ENOMEM);
-  *at(used) = sample;
+  uint32_t size = (sizeof(Sample) + n + 7) & ~7u;
+  if (used + size > sizeof pool || (f == families + kFamiliesMax)) return out::lost(ENOMEM);
+  if (f == families + family_count) {
+    *f = {group, key, is_signed, used, used};
+    family_count++;
+  }
+  *at(used) = {value, 0, n};
   memcpy(at(used) + 1, labels, n);
-  used = next(used);
+  at(f->last)->next = used;
+  f->last = used;
+  used += size;
 }
 
 // The label of `key`, null when the key is none.
@@ -149,38 +165,32 @@ const char *label_of(const char *key) {
 
 void start() {
   s.active = true;
-  used = 0;
+  used = family_count = 0;
 }
 
 void finish() {
   if (!s.active) return;
   end(false);
   s.active = false;
-  // Each family where its first sample stands, with all of its samples.
-  for (size_t o = 0; o < used; o = next(o)) {
-    const Sample *first = at(o);
-    if (first->printed) continue;
-    const char *group = first->group;
-    const char *name = name_of(first->key);
+  for (const Family *f = families; f < families + family_count; f++) {
+    const char *group = f->group;
+    const char *name = name_of(f->key);
     const bool mega = *name == '*';
     name += mega;
-    const char *total = first->is_signed ? "" : "_total";
+    const char *total = f->is_signed ? "" : "_total";
     out::raw("# HELP quorvel_%s_%s%s The %s's %s%s.\n# TYPE quorvel_%s_%s%s %s\n", group, name,
-             total, group, first->key,
+             total, group, f->key,
              group == kCommand ? ": 0 succeeded, 1 failed"
              : mega            ? " in bytes per second"
                                : " as the platform reports it",
              group, name, total, *total ? "counter" : "gauge");
-    for (size_t k = o; k < used; k = next(k)) {
-      Sample *sample = at(k);
-      if (!same_family(sample, first)) continue;
-      sample->printed = true;
-      out::raw("quorvel_%s_%s%s", group, name, total);
-      if (sample->labels)
-        out::raw("{%.*s}", static_cast<int>(sample->labels),
-                 reinterpret_cast<const char *>(sample + 1));
-      out::raw(*total ? " %llu\n" : " %lld\n",
-               static_cast<unsigned long long>(sample->value * (mega ? 125000 : 1)));
+    for (uint32_t o = f->first;; o = at(o)->next) {
+      const Sample *sample = at(o);
+      int n = sample->labels;
+      out::raw(*total ? "quorvel_%s_%s%s%s%.*s%s %llu\n" : "quorvel_%s_%s%s%s%.*s%s %lld\n", group,
+               name, total, n ? "{" : "", n, reinterpret_cast<const char *>(sample + 1),
+               n ? "}" : "", static_cast<unsigned long long>(sample->value * (mega ? 125000 : 1)));
+      if (o == f->last) break;
     }
   }
 }

@@ -76,17 +76,13 @@ bool to_file(const char *path) {
   memcpy(file.temp + n, ".XXXXXX", sizeof ".XXXXXX");
   int fd = mkstemp(file.temp);
   if (fd < 0) return false;
+  // mkstemp's file is the owner's alone; a reader such as node_exporter,
+  // which runs as a user of its own, gets what a new file would give it.
   mode_t mask = umask(0);
   umask(mask);
+  fchmod(fd, 0666 & ~mask);
   file.saved = dup(1);
-  if (fchmod(fd, 0666 & ~mask) != 0 || file.saved < 0 || dup2(fd, 1) < 0) {
-    int error = errno;
-    unlink(file.temp);
-    close(fd);
-    if (file.saved >= 0) close(file.saved);
-    errno = error;
-    return false;
-  }
+  dup2(fd, 1);
   close(fd);
   file.path = path;
   return true;

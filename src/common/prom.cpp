@@ -135,7 +135,7 @@ void add(const char *group, const char *key, uint64_t value, bool is_signed, siz
     for (uint32_t o = f->first;; o = at(o)->next) {
       Sample *old = at(o);
       if (old->labels == n && memcmp(old + 1, labels, n) == 0) {
-        if (value > old->value || group != kCommand) old->value = value;
+        old->value = group == kCommand ? old->value | value : value;
         return;
       }
       if (o == f->last) break;

@@ -31,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
     start += strlen(buffer + start) + 1;
   }
   argv[argc] = nullptr;
+  // -o replaces the file it names: only names in the sandbox, the working
+  // directory.
+  for (int i = 1; i + 1 < argc; i++)
+    if ((strcmp(argv[i], "-o") == 0 || strcmp(argv[i], "--output") == 0) &&
+        strchr(argv[i + 1], '/'))
+      return -1;
   qvfuzz::Sandbox::fresh_gateway();
   qv::run(argc, argv);
   fflush(stdout);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "rmon_values.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string outcomes(const std::string &samples) {
 }
 
 // The traffic counters in record order: the JSON key, the name after
-// quorvel_port_ and before _total, the value the simulator is given.
+// quorvel_port_ and before _total, the value kRmonValues gives it.
 struct Counter {
   std::string key, name, value;
 };
@@ -46,13 +47,6 @@ const std::vector<Counter> kCounters = {
     {"packets512to1023_bytes", "packets_size_512_to_1023", "14"},
     {"packets1024to1518_bytes", "packets_size_1024_to_1518", "15"},
 };
-const std::string kValues =
-    "rmon.dropEvents=1,rmon.rxBytes=0x123456789,rmon.txBytes=0xffffffffffffffff,"
-    "rmon.rxPackets=0x100000000,rmon.broadcastPackets=0xffffffff,rmon.multicastPackets=6,"
-    "rmon.crcErroredPackets=7,rmon.undersizePackets=8,rmon.oversizePackets=9,"
-    "rmon.packets64Bytes=10,rmon.packets65to127Bytes=11,rmon.packets128to255Bytes=12,"
-    "rmon.packets256to511Bytes=13,rmon.packets512to1023Bytes=14,"
-    "rmon.packets1024to1518Bytes=15";
 
 // Every counter family with one sample per port, all ports reading kValues.
 std::string counters(const std::vector<std::string> &ports) {
@@ -80,7 +74,7 @@ GOLDEN_CASES(
      .args = {"--prometheus", "eth", "-J", "2"},
      .out = counters({"2"}) + outcomes(rmon_outcome("2", 0)),
      .calls = {"fapi_rmon_get port=2 -> 0"},
-     .env = {{"QUORVEL_SIM_VALUE", kValues}}},
+     .env = {{"QUORVEL_SIM_VALUE", golden::kRmonValues}}},
     // A batch's samples grouped by family; the failed read leaves only its
     // outcome, the setting only its own.
     {.name = "batch_grouped_failed_read_and_setting",
@@ -93,7 +87,8 @@ GOLDEN_CASES(
      .calls = {"fapi_rmon_get port=1 -> 0", "fapi_rmon_get port=2 -> -1",
                "fapi_rmon_get port=3 -> 0", "fapi_port_setbitrate port=2 rate=100 -> 0"},
      .err = "quorvel: {dir}/poll:2: failed, status 255\n",
-     .env = {{"QUORVEL_SIM_VALUE", kValues}, {"QUORVEL_SIM_RESULT", "fapi_rmon_get=0:-1:0"}},
+     .env = {{"QUORVEL_SIM_VALUE", golden::kRmonValues},
+             {"QUORVEL_SIM_RESULT", "fapi_rmon_get=0:-1:0"}},
      .files = {{.name = "poll", .content = "eth -J 1\neth -J 2\neth -J 3\neth -N 2 100\n"}}},
     // The same port read twice: one sample, the last value.
     {.name = "batch_same_port_twice",

@@ -17,13 +17,9 @@ fault() {
   faults=$((faults + 1))
 }
 # The tool as one command, started by the emulator's words if any.
+. "$(dirname "$0")/../tool_command.sh"
 q=$work/quorvel
-{
-  printf 'exec'
-  for word in "$@" "$tool"; do printf " '%s'" "$(printf '%s' "$word" | sed "s/'/'\\\\''/g")"; done
-  printf ' "$@"\n'
-} >"$q"
-chmod +x "$q"
+tool_command "$q" "$tool" "$@"
 dir=$work/textfile
 mkdir "$dir"
 

@@ -20,9 +20,7 @@ class Sandbox {
     Sandbox &s = get();
     const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     snprintf(s.dir_, sizeof s.dir_, "%s/quorvel-fuzz-XXXXXX", base);
-    // The working directory too: a file the tool is told to write by a
-    // relative name (-o) lands here.
-    if (!mkdtemp(s.dir_) || chdir(s.dir_) != 0) abort();
+    if (!mkdtemp(s.dir_)) abort();
     s.state_ = s.path("state");
     s.path("state.lock");
     s.path("state.tmp");  // what the simulator writes aside

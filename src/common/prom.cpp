@@ -106,7 +106,8 @@ void label(const char *name, const char *value) {
   put(name, n);
   put("=\"", 2);
   const unsigned char *p = reinterpret_cast<const unsigned char *>(value);
-  for (size_t left = strlen(value); left > 0 && s.labels_len + 4 <= kLabelsMax; p += n, left -= n) {
+  // Room for a character's longest text (4 bytes) and the closing quote.
+  for (size_t left = strlen(value); left > 0 && s.labels_len + 5 <= kLabelsMax; p += n, left -= n) {
     unsigned c = *p;
     const char *piece = reinterpret_cast<const char *>(p);
     n = c < 0x80 ? 1 : json::utf8_length(p, left);

@@ -61,6 +61,12 @@ std::string counters(const std::vector<std::string> &ports) {
   return text;
 }
 
+std::string repeat(const std::string &text, int times) {
+  std::string all;
+  while (times-- > 0) all += text;
+  return all;
+}
+
 std::string rmon_outcome(const std::string &port, int failed) {
   return "quorvel_command_result{subcommand=\"eth\",command=\"rmon_get\",port=\"" + port + "\"} " +
          std::to_string(failed) + "\n";
@@ -158,6 +164,15 @@ GOLDEN_CASES(
                      "interface=\"a\\\"b\\\\c\xef\xbf\xbd\\nx\"} 1\n"),
      .status = 255,
      .calls = {"fapi_get_portid ifName=\"a\\\"b\\\\c\\xff\\x0ax\" -> -1"}},
+    // A long value cut after the last whole character that fits the
+    // labels' 512 bytes.
+    {.name = "label_cut",
+     .args = {"-p", "eth", "-B", repeat("\xc3\xa9", 300)},
+     .out = outcomes("quorvel_command_result{subcommand=\"eth\",command=\"get_portid\","
+                     "interface=\"" +
+                     repeat("\xc3\xa9", 229) + "\"} 1\n"),
+     .status = 255,
+     .calls = {"fapi_get_portid ifName=\"" + repeat("\\xc3\\xa9", 300) + "\" -> -1"}},
     {.name = "usage_error",
      .args = {"--prometheus", "eth", "-J", "16"},
      .out = outcomes("quorvel_command_result{subcommand=\"eth\",command=\"rmon_get\"} 1\n"),

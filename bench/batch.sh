@@ -26,18 +26,6 @@ default_work=build/batch-bench
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
 
-# stand_ins <directory> <C compiler>: both platform libraries, every
-# operation of both headers in each, returning 0.
-stand_ins() {
-  mkdir -p "$1"
-  sed -n 's/^\(int32_t [A-Za-z_]*(.*)\);.*$/\1 { return 0; }/p' \
-    "$src/include/platform/sysfapi.h" "$src/include/platform/ethfapi.h" |
-    { printf '#include "platform/sysfapi.h"\n#include "platform/ethfapi.h"\n'; cat; } >"$1/ops.c"
-  for lib in sysfapi ethfapi; do
-    "$2" -Os -shared -fPIC -w -I"$src/include" -Wl,-soname,lib$lib.so -o "$1/lib$lib.so" \
-      "$1/ops.c" >>"$log" 2>&1 || return 1
-  done
-}
 
 # The script: port settings, interface attaches and detaches, LED settings,
 # interface states and queries; 100 lines, each of which succeeds. The

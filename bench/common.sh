@@ -1,7 +1,7 @@
 # Shared by the benchmark scripts, sourced after they set default_work (a
 # directory of the source tree): the source tree $src, the work directory
 # $work (the script's first argument, else the default), $jobs, the build
-# log $log, `have` and `build`.
+# log $log, `have`, `build` and `stand_ins`.
 # shellcheck shell=sh disable=SC2034
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$src/$default_work}
@@ -28,3 +28,15 @@ build() {
   fi
 }
 
+# stand_ins <directory> <C compiler>: both platform libraries, every
+# operation of both headers in each, returning 0.
+stand_ins() {
+  mkdir -p "$1"
+  sed -n 's/^\(int32_t [A-Za-z_]*(.*)\);.*$/\1 { return 0; }/p' \
+    "$src/include/platform/sysfapi.h" "$src/include/platform/ethfapi.h" |
+    { printf '#include "platform/sysfapi.h"\n#include "platform/ethfapi.h"\n'; cat; } >"$1/ops.c"
+  for lib in sysfapi ethfapi; do
+    "$2" -Os -shared -fPIC -w -I"$src/include" -Wl,-soname,lib$lib.so -o "$1/lib$lib.so" \
+      "$1/ops.c" >>"$log" 2>&1 || return 1
+  done
+}

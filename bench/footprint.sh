@@ -19,8 +19,9 @@
 #     the instructions of a command with it and without;
 #   - installed stripped size of the MIPS builds (glibc, built here:
 #     hardened as shipped, without the hardening, and with the tool in
-#     MIPS16e beside MIPS32; the tree before the JSON and batch modes, from
-#     the repository's history, for what those modes add; musl where the mips-musl preset's build exists,
+#     MIPS16e beside MIPS32; the trees before the JSON and batch modes and
+#     before the metrics mode, from the repository's history, for what
+#     those modes add; musl where the mips-musl preset's build exists,
 #     build/mips-musl);
 #   - the NEEDED entries of the installed tools.
 # The floor and the stand-ins are built with the flags of the tool's
@@ -355,27 +356,47 @@ if [ -n "$mips" ] && [ -n "$mips16" ]; then
   echo "  MIPS16e beside MIPS32: $(awk -v a="$(bytes_of "$mips16")" -v b="$(bytes_of "$mips")" \
     'BEGIN { printf "%.1f %%", 100 * a / b }')"
 fi
-# What the JSON and batch modes cost: the tree just before them, from the
-# repository's history, built for MIPS without the hardening and with the
-# same large-file flag, beside today's unhardened build.
+# build_commit NAME COMMIT [CMAKE ARGS...]: the tree of COMMIT, from the
+# repository's history, built for MIPS; prints its installed tool, or
+# nothing where there is no such history or no build.
+build_commit() {
+  name=$1 commit=$2
+  shift 2
+  git -C "$src" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
+  rm -rf "$work/$name-src"
+  mkdir -p "$work/$name-src"
+  git -C "$src" archive "$commit" | tar -x -C "$work/$name-src" || return 0
+  src_now=$src
+  src=$work/$name-src
+  build "$name" --toolchain "$toolchain" "$@"
+  src=$src_now
+}
+# What the JSON and batch modes cost: the tree just before them, built
+# without the hardening and with the same large-file flag, beside today's
+# unhardened build.
 before_modes=99ea7f4
 mips_before=""
-if [ -n "$mips_plain" ] && git -C "$src" cat-file -e "$before_modes^{commit}" 2>/dev/null; then
-  rm -rf "$work/before-modes-src"
-  mkdir -p "$work/before-modes-src"
-  if git -C "$src" archive "$before_modes" | tar -x -C "$work/before-modes-src"; then
-    src_now=$src
-    src=$work/before-modes-src
-    mips_before=$(build mips-before-modes --toolchain "$toolchain" \
-      -DCMAKE_CXX_FLAGS=-D_FILE_OFFSET_BITS=64)
-    src=$src_now
-  fi
+if [ -n "$mips_plain" ]; then
+  mips_before=$(build_commit mips-before-modes "$before_modes" -DCMAKE_CXX_FLAGS=-D_FILE_OFFSET_BITS=64)
 fi
 if [ -n "$mips_before" ]; then
   echo "  before the JSON and batch modes ($before_modes), unhardened: $(bytes_of "$mips_before") bytes;" \
     "the modes add $(($(bytes_of "$mips_plain") - $(bytes_of "$mips_before"))) bytes"
 else
   echo "  before the JSON and batch modes ($before_modes): not built (no history or no build)"
+fi
+# What the metrics mode (--prometheus) and -o cost: the tree just before
+# them, built as shipped, beside today's build (goal: at most 3,000 bytes).
+before_metrics=2e530c4
+mips_before_metrics=""
+if [ -n "$mips" ]; then
+  mips_before_metrics=$(build_commit mips-before-metrics "$before_metrics")
+fi
+if [ -n "$mips_before_metrics" ]; then
+  echo "  before the metrics mode and -o ($before_metrics): $(bytes_of "$mips_before_metrics") bytes;" \
+    "they add $(($(bytes_of "$mips") - $(bytes_of "$mips_before_metrics"))) bytes (goal: at most 3000)"
+else
+  echo "  before the metrics mode and -o ($before_metrics): not built (no history or no build)"
 fi
 # The mips-musl preset builds musl from source first; where that build has
 # been made, its tool's own build tree is brought up to date and installed.

@@ -12,8 +12,12 @@ constexpr size_t kMaxInput = 4096;
 
 }  // namespace
 
+// The file that -o writes, whatever the input names.
+char *g_output;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   qvfuzz::Sandbox::init();
+  g_output = const_cast<char *>(qvfuzz::Sandbox::file("output"));
   return 0;
 }
 
@@ -31,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
     start += strlen(buffer + start) + 1;
   }
   argv[argc] = nullptr;
+  // -o replaces the file it names: always the sandbox's own.
+  for (int i = 1; i + 1 < argc; i++)
+    if (strcmp(argv[i], "-o") == 0 || strcmp(argv[i], "--output") == 0) argv[i + 1] = g_output;
   qvfuzz::Sandbox::fresh_gateway();
   qv::run(argc, argv);
   fflush(stdout);

@@ -102,7 +102,8 @@ def ppa_cfg_words(src):
 
 def batch_words(src):
     # The command words again, and what a line is made of.
-    words = args_words(src) + ["-j", "--json", "-b", "--batch", "-f", "--force"]
+    words = args_words(src) + ["-j", "--json", "-b", "--batch", "-f", "--force", "-p",
+                                "--prometheus", "-o", "--output"]
     return words + ["#", " ", "\t", "\n", "\r\n", "'", '"', "\\", "''", '""', "x" * 64]
 
 

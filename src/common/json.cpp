@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "common/out.h"
+#include "common/prom.h"
 
 namespace qv::json {
 
@@ -19,6 +20,7 @@ constexpr size_t kKeptMax = 4096;
 // Everything of the document being written, in one place.
 struct State {
   bool active;
+  bool quiet;  // the metrics mode: no document, the values go to common/prom.h
   bool usage_error;
   bool platform_failed;
   bool object_open;  // a command's object
@@ -44,7 +46,7 @@ State s;
 // Starts a value: the comma before it and, unless it is an element of an
 // array, its key. False outside a command's object.
 bool member(const char *key) {
-  if (!s.object_open) return false;
+  if (!s.object_open || s.quiet) return false;
   // One format either way: its comma is skipped before the first value.
   const char *format = key ? ",\"%s\":" : ",";
   out::raw(format + !s.comma, key);
@@ -58,8 +60,8 @@ bool member(const char *key) {
   if (member(key)) out::raw(fmt, value);
 }
 
-// The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
-// it is not one: no overlong form, no surrogate, nothing past U+10FFFF.
+}  // namespace
+
 unsigned utf8_length(const unsigned char *p, size_t left) {
   static constexpr unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // by length
   unsigned c = p[0];
@@ -73,6 +75,8 @@ unsigned utf8_length(const unsigned char *p, size_t left) {
   if (code < kLeast[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
   return n;
 }
+
+namespace {
 
 // A JSON string of `n` bytes: quotes, backslashes and control characters
 // escaped, bytes that are no UTF-8 replaced by U+FFFD. Runs of bytes that
@@ -137,26 +141,34 @@ bool keep(const char *fmt, va_list ap) {
   return true;
 }
 
-void start(bool on) {
+void start(bool on, bool metrics) {
   new_run();
   if (!on) return;
   s.active = true;
+  s.quiet = metrics;
   s.comma = false;
   clear();
-  out::raw("[");
+  if (metrics)
+    prom::start();
+  else
+    out::raw("[");
 }
 
 void finish() {
   if (!s.active) return;
   end();
-  out::raw("]\n");
+  if (s.quiet)
+    prom::finish();
+  else
+    out::raw("]\n");
   s.active = false;
 }
 
 void begin(const char *subcommand, const char *command) {
   if (!s.active) return;
   end();
-  out::raw(s.comma ? ",{" : "{");
+  prom::begin(subcommand, command);
+  if (!s.quiet) out::raw(s.comma ? ",{" : "{");
   s.comma = false;
   s.object_open = true;
   s.object_failed = s.object_help = s.object_text = false;
@@ -179,21 +191,30 @@ void end(const char *fallback) {
   else if (s.before_object > 0 && !s.object_text)
     span("warning", 0, s.before_object);
   close('{');
+  prom::end(s.object_failed);
   s.object_open = false;
   clear();
 }
 
-void num(const char *key, int32_t value) { put(key, "%lld", static_cast<long long>(value)); }
+void num(const char *key, int32_t value) {
+  prom::number(key, static_cast<int64_t>(value), true);
+  put(key, "%lld", static_cast<long long>(value));
+}
 
-void unum(const char *key, uint64_t value) { put(key, "%llu", value); }
+void unum(const char *key, uint64_t value) {
+  prom::number(key, value, false);
+  put(key, "%llu", value);
+}
 
 void str(const char *key, const char *value) {
+  prom::text(key, value);
   if (member(key)) string(value, strlen(value));
 }
 
 void flag(const char *key, bool value) { put(key, value ? "true" : "false", 0); }
 
 void open(const char *key, char bracket) {
+  prom::nest(1);
   if (!member(key)) return;
   out::raw("%c", bracket);
   s.comma = false;
@@ -201,13 +222,15 @@ void open(const char *key, char bracket) {
 
 // In ASCII, '}' and ']' stand two places after '{' and '['.
 void close(char bracket) {
-  if (!s.object_open) return;
+  prom::nest(-1);
+  if (!s.object_open || s.quiet) return;
   out::raw("%c", bracket + 2);
   s.comma = true;
 }
 
 void result(int32_t status, bool ok) {
   num("result", status);
+  prom::result();
   if (!ok) {
     failed();
     s.platform_failed = true;

@@ -22,9 +22,10 @@ namespace qv::json {
 bool keep(const char *fmt, va_list ap);
 
 // A run of the tool begins (new_run), in JSON mode with the document's "["
-// (`on`); `finish` ends the document with "]" and a line break. Messages
-// are kept from `start` to `finish` in JSON mode.
-void start(bool on);
+// (`on`), or in the metrics mode (`on` and `metrics`, common/prom.h), which
+// keeps the messages as JSON mode does but writes no document; `finish` ends the document with "]"
+// and a line break. Messages are kept from `start` to `finish` in JSON mode.
+void start(bool on, bool metrics = false);
 void finish();
 
 // The object of one command; opening one closes the one before. A failed
@@ -72,6 +73,10 @@ void new_run(unsigned long long line = 0);
 // A whole object of its own holding only "error": `text`, and after it
 // ": " and the reason that `error` (an errno) gives, unless it is 0.
 void error_object(const char *text, int error = 0);
+
+// The length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when
+// it is not one: no overlong form, no surrogate, nothing past U+10FFFF.
+unsigned utf8_length(const unsigned char *p, size_t left);
 
 }  // namespace qv::json
 

@@ -3,6 +3,10 @@
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/json.h"
 
@@ -11,6 +15,14 @@ namespace qv::out {
 namespace {
 
 int first_error = 0;
+
+// The file of to_file: its name and its temporary's, standard output's own
+// descriptor meanwhile.
+struct {
+  const char *path;
+  int saved;
+  char temp[4096 + 8];
+} file;
 
 // A negative result of a stdio call means a write failed (the stream's
 // buffer could not be written out); only the first reason is kept.
@@ -48,6 +60,42 @@ bool flush() {
 }
 
 int write_error() { return first_error; }
+
+void lost(int error) {
+  errno = error;
+  note(-1);
+}
+
+bool to_file(const char *path) {
+  size_t n = strlen(path);
+  if (n + sizeof ".XXXXXX" > sizeof file.temp) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  memcpy(file.temp, path, n);
+  memcpy(file.temp + n, ".XXXXXX", sizeof ".XXXXXX");
+  int fd = mkstemp(file.temp);
+  if (fd < 0) return false;
+  // mkstemp's file is the owner's alone; a reader such as node_exporter,
+  // which runs as a user of its own, gets what a new file would give it.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  file.saved = dup(1);
+  dup2(fd, 1);
+  close(fd);
+  file.path = path;
+  return true;
+}
+
+bool commit() {
+  bool written = flush();
+  if (written && (fsync(1) != 0 || rename(file.temp, file.path) != 0)) note(-1);
+  if (first_error != 0) unlink(file.temp);
+  dup2(file.saved, 1);
+  close(file.saved);
+  return first_error == 0;
+}
 
 void reset() { first_error = 0; }
 

@@ -26,6 +26,20 @@ bool flush();
 // The errno of the first failed write of the run, 0 when none failed.
 int write_error();
 
+// Output that was lost before it could be written (`error`: its errno)
+// fails the run as a failed write does.
+void lost(int error);
+
+// Standard output goes to a new temporary file in the directory of `path`
+// (created as mkstemp creates it, then given the mode a new file gets)
+// until `commit`, which renames it to `path` when every write of the run
+// succeeded (the file's data synced first), and removes it otherwise. False
+// with errno when the file cannot be made.
+bool to_file(const char *path);
+// Standard output is again what it was before `to_file`. False once any
+// write of the run has failed, the renaming included.
+bool commit();
+
 // Forgets a failed write: the next run in the same process starts clean
 // (a stream's error indicator left set does not fail later writes).
 void reset();

@@ -41,7 +41,7 @@ bool stdin_closed = false;
 
 int own_option(const char *word) {
   // The long words; the short word of each is its first letter.
-  static constexpr char kOwn[][6] = {"json", "batch", "force"};
+  static constexpr char kOwn[][11] = {"json", "batch", "force", "prometheus", "output"};
   if (word[0] != '-') return 0;
   for (const char *name : kOwn)
     if (word[1] == '-' ? equals(word + 2, name) : word[1] == name[0] && word[2] == '\0')

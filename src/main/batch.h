@@ -5,7 +5,8 @@
 namespace qv {
 
 // The tool's own options, which come before the subcommand word: 'j' for
-// -j and --json, 'b' for -b and --batch, 'f' for -f and --force, else 0.
+// -j and --json, 'b' for -b and --batch, 'f' for -f and --force, 'p' for
+// -p and --prometheus, 'o' for -o and --output, else 0.
 int own_option(const char *word);
 
 // The words of one line, split in place: blanks separate them, single and

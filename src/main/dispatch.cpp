@@ -36,7 +36,9 @@ constexpr char kOwnOptionsHelp[] =
     "Options before the subcommand, for scripts:\n"
     "  -j, --json         print one JSON document: an array with an object per command\n"
     "  -b, --batch FILE   run each line of FILE (- for standard input) as one command\n"
-    "  -f, --force        with --batch: go on after a failing line";
+    "  -f, --force        with --batch: go on after a failing line\n"
+    "  -p, --prometheus   print the values in the Prometheus text format\n"
+    "  -o, --output FILE  write the output to FILE, replacing it whole";
 
 // The parent sees only the low 8 bits of the exit status; a failure whose
 // low byte is zero (256, say) must not read as success.
@@ -108,38 +110,47 @@ namespace qv {
 
 int run(int argc, char **argv) {
   // The tool's own options, before the subcommand word.
-  bool json = false, force = false, no_file = false;
-  const char *batch = nullptr;
+  bool json = false, prom = false, force = false, no_file = false;
+  const char *batch = nullptr, *output = nullptr;
   int first = 1;
   for (int o; first < argc && (o = own_option(argv[first])) != 0; first++) {
     if (o == 'j')
       json = true;
+    else if (o == 'p')
+      prom = true;
     else if (o == 'f')
       force = true;
-    else if (++first < argc)
-      batch = argv[first];
-    else
+    else if (++first >= argc)
       no_file = true;
+    else
+      (o == 'b' ? batch : output) = argv[first];
   }
-  json::start(json);
-  int status = 2;
   // A batch takes its commands from its file alone; -f goes with a batch.
-  if (no_file || (batch ? first < argc : force)) {
-    static constexpr char kUsage[] = "usage: quorvel [-j] [-f] -b FILE (- for standard input)";
-    dprintf(2, "quorvel: %s\n", kUsage);
-    json::error_object(kUsage);
+  const char *fault = no_file || (batch ? first < argc : force)
+                          ? "usage: quorvel [-j] [-f] -b FILE (- for standard input)"
+                      : json && prom ? "usage: quorvel [-j | -p] [-o FILE] [-f] [-b FILE | WORDS]"
+                                     : nullptr;
+  if (!fault && output && !out::to_file(output)) {
+    dprintf(2, "quorvel: %s: %m\n", output);
+    return 2;
+  }
+  json::start(json || prom, prom && !json);
+  int status = 2;
+  if (fault) {
+    dprintf(2, "quorvel: %s\n", fault);
+    json::error_object(fault);
   } else if (batch) {
     status = run_batch(argv[0], batch, force, run_for_program);
   } else {
     // The words after the own options, with the program name before them.
     argv[first - 1] = argv[0];
-    status = (json ? run_for_program : run_words)(argc - first + 1, argv + first - 1);
+    status = (json || prom ? run_for_program : run_words)(argc - first + 1, argv + first - 1);
   }
   json::finish();
   // Output that could not be written is never a success: one line on
   // standard error ("%m": the reason), and status 1 unless the run failed
   // on its own already.
-  if (out::flush()) return status;
+  if (fault || !output ? out::flush() : out::commit()) return status;
   errno = out::write_error();
   dprintf(2, "quorvel: write error: %m\n");
   out::reset();

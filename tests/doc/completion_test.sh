@@ -83,12 +83,14 @@ eth_long='--sys_init --sys_uninit --sys_set --sys_get --ppa_add --ppa_del
     --get_linkstatus --set_linkstatus --port_mirror --ppa_cfg'
 
 # The subcommand word, and the three words of the tool itself.
-expect 'quorvel ' led cpu eth interface --version --help -h -j --json -b --batch -f --force
+expect 'quorvel ' led cpu eth interface --version --help -h -j --json -b --batch -f --force \
+  -p --prometheus -o --output
 expect 'quorvel e' eth
 expect 'quorvel i' interface
-expect 'quorvel --' --version --help --json --batch --force
+expect 'quorvel --' --version --help --json --batch --force --prometheus --output
 # The tool's own options before the subcommand: then the same words again.
-expect 'quorvel -j ' led cpu eth interface --version --help -h -j --json -b --batch -f --force
+expect 'quorvel -j ' led cpu eth interface --version --help -h -j --json -b --batch -f --force \
+  -p --prometheus -o --output
 expect 'quorvel --json et --' $eth_long
 expect 'quorvel -j -f -b x e' eth
 expect 'quorvel ethx -'
@@ -141,6 +143,9 @@ expect 'quorvel eth --ppa_cfg accel.cfg '
 # A batch's file.
 expect 'quorvel -b ' accel.cfg conf.d other.cfg
 expect 'quorvel -j --batch o' other.cfg
+# The metrics file, after the options that take none.
+expect 'quorvel -p --output o' other.cfg
+expect 'quorvel --prometheus -o m.prom e' eth
 cd - >/dev/null || exit 1
 sorted=
 

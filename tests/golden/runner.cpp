@@ -2,14 +2,17 @@
 // fresh directory, against the simulated gateway, and compares everything
 // the tool shows to the outside.
 //
-// A case runs in up to four passes, each from a new directory: plainly; with
+// A case runs in up to five passes, each from a new directory: plainly; with
 // POSIXLY_CORRECT=1, which must not change anything either; in JSON mode,
 // `-j` before its words, which changes printing only (same standard error,
 // same platform calls, a status that may turn a usage error's 0 into 2, and
-// one JSON document, kept under kJsonOutDir for the schema test); and as the
+// one JSON document, kept under kJsonOutDir for the schema test); in the
+// metrics mode, `--prometheus` before its words, which is held to the same
+// rules as the JSON pass and ends with the same status (its output is kept
+// under kMetricsOutDir for promtool); and as the
 // one line of a batch file, `-b FILE`, which must give the same standard
 // output and calls as the plain run, and at most a last line on standard
-// error that reports the line as failed. The JSON and batch passes run only
+// error that reports the line as failed. The JSON, metrics and batch passes run only
 // beside the plain pass (not again with POSIXLY_CORRECT=1), where each tool
 // start under an emulator costs most of a case's time.
 //
@@ -511,10 +514,11 @@ struct Pass {
 };
 
 enum class Mode {
-  Plain,  // the case as it stands
-  Posix,  // the same with POSIXLY_CORRECT=1
-  Json,   // "-j" before the case's words
-  Batch,  // the case's words as the one line of a batch file
+  Plain,    // the case as it stands
+  Posix,    // the same with POSIXLY_CORRECT=1
+  Json,     // "-j" before the case's words
+  Metrics,  // "--prometheus" before the case's words
+  Batch,    // the case's words as the one line of a batch file
 };
 
 const char *mode_label(Mode mode) {
@@ -525,6 +529,8 @@ const char *mode_label(Mode mode) {
       return "POSIXLY_CORRECT=1 ";
     case Mode::Json:
       return "JSON pass (-j first): ";
+    case Mode::Metrics:
+      return "metrics pass (--prometheus first): ";
     case Mode::Batch:
       return "batch pass (-b FILE, the words as its one line): ";
   }
@@ -535,18 +541,26 @@ const char *mode_label(Mode mode) {
 
 // The tool's own options, which stand before the subcommand word.
 bool own_option(std::string_view word) {
-  for (std::string_view o : {"-j", "--json", "-b", "--batch", "-f", "--force"})
+  for (std::string_view o :
+       {"-j", "--json", "-b", "--batch", "-f", "--force", "-p", "--prometheus", "-o", "--output"})
     if (word == o) return true;
   return false;
 }
 
-// Whether the words already ask for JSON mode.
-bool json_words(const std::vector<std::string> &words) {
+// Whether the words already ask for JSON mode (`a`, `b`: -j and --json) or
+// the metrics mode (-p and --prometheus).
+bool mode_words(const std::vector<std::string> &words, std::string_view a = "-j",
+                std::string_view b = "--json") {
   for (size_t i = 0; i < words.size() && own_option(words[i]); ++i) {
-    if (words[i] == "-j" || words[i] == "--json") return true;
-    if (words[i] == "-b" || words[i] == "--batch") ++i;  // its file
+    if (words[i] == a || words[i] == b) return true;
+    if (words[i] == "-b" || words[i] == "--batch" || words[i] == "-o" || words[i] == "--output")
+      ++i;  // its file
   }
   return false;
+}
+bool json_words(const std::vector<std::string> &words) { return mode_words(words); }
+bool metrics_words(const std::vector<std::string> &words) {
+  return mode_words(words, "-p", "--prometheus");
 }
 
 // A batch line holds what a command line holds, but for these.
@@ -862,6 +876,7 @@ class CaseRun {
     }
     std::vector<std::string> args = e.args;
     if (mode_ == Mode::Json) args.insert(args.begin(), "-j");
+    if (mode_ == Mode::Metrics) args.insert(args.begin(), "--prometheus");
     if (mode_ == Mode::Batch) args = {"-b", batch_};
     Outcome o = run_tool(args, e.env, input_);
     if (!o.failure.empty()) {
@@ -1105,7 +1120,7 @@ class CaseRun {
     if (mode_ == Mode::Json) {
       std::string problem = json_problem(o.out);
       if (!problem.empty()) p_.problems.push_back(problem);
-    } else if (o.out != out) {
+    } else if (mode_ != Mode::Metrics && o.out != out) {
       p_.problems.push_back("standard output differs (- expected, + actual):\n" +
                             diff_lines(split_lines(out), split_lines(o.out)));
     }
@@ -1146,7 +1161,7 @@ class CaseRun {
     const std::string plain = std::to_string(c_.status);
     std::string expected = plain;
     bool fits = status == c_.status;
-    if (mode_ == Mode::Json) {
+    if (mode_ == Mode::Json || mode_ == Mode::Metrics) {
       fits = fits || status == 2;
       expected = plain + " or 2 (a usage error)";
     }
@@ -1194,17 +1209,18 @@ std::string join(const std::vector<std::string> &problems) {
   return text;
 }
 
-// Writes a JSON pass's document to kJsonOutDir as <Suite>.<case>.json.
-void keep_json(const std::string &out) {
+// Writes a JSON pass's document to kJsonOutDir as <Suite>.<case>.json, or
+// a metrics pass's output to kMetricsOutDir as <Suite>.<case>.prom.
+void keep_output(const std::string &out, const char *dir = kJsonOutDir,
+                 const char *extension = ".json") {
   const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
   std::string suite = test->test_suite_name(), name = test->name();
   suite = suite.substr(0, suite.find('/'));
   name = name.substr(name.find('/') + 1);
   std::string problem;
-  if (!make_dirs(kJsonOutDir, &problem) ||
-      !write_file(std::string(kJsonOutDir) + "/" + suite + "." + name + ".json", out, 0644,
-                  &problem))
-    ADD_FAILURE() << "cannot keep the JSON output for the schema test: " << problem;
+  if (!make_dirs(dir, &problem) ||
+      !write_file(std::string(dir) + "/" + suite + "." + name + extension, out, 0644, &problem))
+    ADD_FAILURE() << "cannot keep the output for the schema and promtool tests: " << problem;
 }
 
 }  // namespace
@@ -1233,7 +1249,8 @@ void run_case(const Case &c) {
   // JSON document is lost or mixed with standard error there is none.
   const bool json_readable = !c.merged && c.stdout_to == Stdout::Pipe;
   const bool json_already = json_words(c.args) && json_readable;
-  const bool json = !json_words(c.args) && json_readable;
+  const bool metrics_already = metrics_words(c.args) && !json_words(c.args) && json_readable;
+  const bool json = !json_words(c.args) && !metrics_words(c.args) && json_readable;
   // The case directory's path that "{dir}" stands for is about as long as
   // this one.
   const std::string some_dir = temp_base() + "/quorvel-golden-XXXXXX/case";
@@ -1241,10 +1258,11 @@ void run_case(const Case &c) {
                      batch_line(substitute(c.args, some_dir)).size() + 1 <= kBatchLineMax;
   // A run that hangs would hang again: one wait is enough.
   std::vector<CaseRun> again;
-  again.reserve(3);
+  again.reserve(4);
   if (!first.timed_out) {
     again.emplace_back(c, Mode::Posix);
     if (json) again.emplace_back(c, Mode::Json);
+    if (json) again.emplace_back(c, Mode::Metrics);
     if (batch) again.emplace_back(c, Mode::Batch);
   }
   for (CaseRun &run : again) {
@@ -1266,10 +1284,16 @@ void run_case(const Case &c) {
   // Both modes end a usage error with 2 and anything else with the plain
   // status: their statuses are the same.
   const Pass *json_status = nullptr, *batch_status = nullptr;
+  Pass *metrics_pass = metrics_already ? &first : nullptr;
   for (CaseRun &run : again) {
     if (run.mode() == Mode::Json) json_status = &run.pass();
     if (run.mode() == Mode::Batch) batch_status = &run.pass();
+    if (run.mode() == Mode::Metrics) metrics_pass = &run.pass();
   }
+  if (first.problems.empty() && c.signal == 0 && json_status && metrics_pass && !metrics_already &&
+      json_status->ran && metrics_pass->ran && json_status->status != metrics_pass->status)
+    ADD_FAILURE() << what << "\nexit status " << json_status->status << " with -j but "
+                  << metrics_pass->status << " with --prometheus: both are modes for programs";
   if (first.problems.empty() && c.signal == 0 && json_status && batch_status && json_status->ran &&
       batch_status->ran && json_status->status != batch_status->status)
     ADD_FAILURE() << what << "\nexit status " << json_status->status << " with -j but "
@@ -1286,8 +1310,10 @@ void run_case(const Case &c) {
       std::string problem = json_problem(first.out);
       if (!problem.empty()) ADD_FAILURE() << what << "\n" << problem;
     }
-    keep_json(json_pass->out);
+    keep_output(json_pass->out);
   }
+  // The metrics, for promtool.
+  if (metrics_pass && metrics_pass->ran) keep_output(metrics_pass->out, kMetricsOutDir, ".prom");
 
   std::vector<Pass *> passes = {&first};
   for (CaseRun &run : again) passes.push_back(&run.pass());

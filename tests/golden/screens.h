@@ -22,13 +22,17 @@ inline constexpr char kMainHelp[] =
     "interfaces \n";
 
 // --help and -h add the options that come before the subcommand.
-inline const std::string kFullHelp = std::string(kMainHelp) +
-                              "Options before the subcommand, for scripts:\n"
-                              "  -j, --json         print one JSON document: an array with an "
-                              "object per command\n"
-                              "  -b, --batch FILE   run each line of FILE (- for standard input) "
-                              "as one command\n"
-                              "  -f, --force        with --batch: go on after a failing line\n";
+inline const std::string kFullHelp =
+    std::string(kMainHelp) +
+    "Options before the subcommand, for scripts:\n"
+    "  -j, --json         print one JSON document: an array with an "
+    "object per command\n"
+    "  -b, --batch FILE   run each line of FILE (- for standard input) "
+    "as one command\n"
+    "  -f, --force        with --batch: go on after a failing line\n"
+    "  -p, --prometheus   print the values in the Prometheus text "
+    "format\n"
+    "  -o, --output FILE  write the output to FILE, replacing it whole\n";
 
 inline std::string filled(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');

@@ -36,13 +36,9 @@ expect() {
   fi
 }
 # The tool as one command, started by the emulator's words if any.
+. "$(dirname "$0")/../tool_command.sh"
 q=$work/quorvel
-{
-  printf 'exec'
-  for word in "$@" "$tool"; do printf " '%s'" "$(printf '%s' "$word" | sed "s/'/'\\\\''/g")"; done
-  printf ' "$@"\n'
-} >"$q"
-chmod +x "$q"
+tool_command "$q" "$tool" "$@"
 
 expect 0 '.[0].result == 0' -- "$q" -j eth -N 2 100
 expect 0 '.[0].command == "get_rate" and .[0].bit_rate == 100' -- "$q" -j eth -Y 2

@@ -15,9 +15,10 @@ cd "$work"
 mkdir -p bin build/host doc etc blocks
 cp -R "$src/doc/examples" doc/
 # `quorvel` and ./build/host/quorvel are the tool under test; EXAMPLES_JSON
-# set puts -j before its words.
+# set puts -j before its words, unless they ask for the metrics mode.
 cat >bin/quorvel <<END
 #!/bin/sh
+case " \$* " in *" -p "* | *" --prometheus "*) exec "$tool" "\$@" ;; esac
 exec "$tool" \${EXAMPLES_JSON:+-j} "\$@"
 END
 chmod +x bin/quorvel

@@ -1,0 +1,2 @@
+// Kernel modules of the backend.
+#include "modules.h"

@@ -75,6 +75,9 @@ void close_pair(int fd[2]) {
 int nft_run(const char *nft, const char *script, size_t len) {
   // A program and a pipe; no shell.
   if (len > kMaxNftScript) return -E2BIG;
+  // Told here rather than by posix_spawn, which cannot report a failed
+  // exec where vfork is emulated (qemu-user).
+  if (access(nft, X_OK) != 0) return -errno;
   int in[2] = {-1, -1}, err[2] = {-1, -1};
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     int e = errno;

@@ -74,7 +74,8 @@ class LedFiles {
       if (r >= 0) {
         *offered = *selected = false;
         size_t n = strlen(name);
-        for (char *word = strtok(text, " "); word; word = strtok(nullptr, " ")) {
+        char *save;
+        for (char *word = strtok_r(text, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
           bool bracket = word[0] == '[';
           if (!strncmp(word + bracket, name, n) && word[bracket + n] == (bracket ? ']' : '\0')) {
             *offered = true;

@@ -142,7 +142,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
     }
   for (int i = 0; i < kEvents && r == 0; ++i)
     if (fd[i] >= 0 && ioctl(fd[i], PERF_EVENT_IOC_ENABLE, 0) != 0) r = -errno;
-  if (r == 0) r = sleep_ms(c->window_ms);
+  if (r == 0 && stat->eventMask) r = sleep_ms(c->window_ms);
   uint64_t count[kEvents] = {};
   for (int i = 0; i < kEvents; ++i) {
     if (fd[i] < 0) continue;

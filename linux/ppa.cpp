@@ -103,9 +103,11 @@ QVLINUX_EXPORT int32_t fapi_sys_ppa_init(PPAInitConfig *) {
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_ppa_uninit(void) {
-  // nf_tables through nft: the backend's table deleted, nothing else.
+  // nf_tables through nft: the backend's table deleted, nothing else;
+  // stopped already is stopped (the table is added first, so that the
+  // deletion never fails on a missing one).
   Script s;
-  s.add("delete table %s\n", kTable);
+  s.add("add table %s\ndelete table %s\n", kTable, kTable);
   return run(s);
 }
 

@@ -78,7 +78,8 @@ PPA INIT SUCCESS" "$out"
   expect_eq "PPA EXIT SUCCESS" "$out"
   expect_eq "other " "$(tables)" "tables after uninit"
   qv eth -P 1
-  expect_status 254 "uninit when stopped (-ENOENT)"
+  expect_status 0 "uninit when stopped"
+  expect_eq "other " "$(tables)" "tables after a second uninit"
   qv eth -R vlan0 lan
   expect_status 254 "attach when stopped"
 }

@@ -1,7 +1,61 @@
-// Interface state events.
+// Interface states: the gateway's reaction as the configuration sets it,
+// shown on an LED through the LED class in sysfs, and the last state of
+// each interface type kept in the durable store.
+#include <stdio.h>
+
+#include "conf.h"
+#include "keyed_store.h"
+#include "led.h"
 #include "ops.h"
 
-QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t, int32_t, uintptr_t) {
-  // The LED class in sysfs.
-  return -EOPNOTSUPP;
+namespace qvlinux {
+
+namespace {
+
+// What the LED does in each state where the configuration says nothing:
+// DOWN off, UP on, READY on, TRAINING and ERROR blinking; state 5 has none.
+const Pattern kDefaultPattern[kIfStates] = {
+    {Pattern::Off, 0, 0},       {Pattern::On, 0, 0},        {Pattern::On, 0, 0},
+    {Pattern::Timer, 500, 500}, {Pattern::Timer, 100, 100}, {Pattern::Unset, 0, 0},
+};
+
+}  // namespace
+
+}  // namespace qvlinux
+
+using namespace qvlinux;
+
+QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uintptr_t) {
+  // The LED class in sysfs (set_led) and the durable store.
+  const Config *c;
+  int r = config(&c);
+  if (r != 0) return r;
+  if (ifType < 0 || ifType >= kIfTypes || state < 0 || state >= kIfStates) return -EINVAL;
+  int led = c->state_led[ifType];
+  if (led < 0) return -ENODEV;  // no LED shows this interface type
+  Pattern p = c->pattern[state].kind != Pattern::Unset ? c->pattern[state] : kDefaultPattern[state];
+  LedSetting s = {};
+  switch (p.kind) {
+    case Pattern::Unset:
+      return -EINVAL;  // no reaction to this state
+    case Pattern::Off:
+      s.trigger = LED_TRIGGER_NONE;
+      break;
+    case Pattern::On:
+      s.trigger = LED_TRIGGER_NONE;
+      s.level = 255;
+      break;
+    case Pattern::Timer:
+      s.trigger = LED_TRIGGER_TIMER;
+      s.level = 255;
+      s.delay_on = static_cast<int32_t>(p.on_ms);
+      s.delay_off = static_cast<int32_t>(p.off_ms);
+      break;
+  }
+  r = set_led(led, s);
+  if (r != 0) return r;
+  char key[16], value[4];
+  snprintf(key, sizeof key, "ifstate.%d", ifType);
+  snprintf(value, sizeof value, "%d", state);
+  return store_set(key, value);
 }

@@ -1,7 +1,219 @@
-// LEDs.
-#include "ops.h"
+// LEDs: the LED class in sysfs, /sys/class/leds/<name>: its trigger,
+// brightness and max_brightness files and the attribute files that the
+// selected trigger adds (timer: delay_on, delay_off; netdev: device_name,
+// link, rx, tx, interval).
+#include "led.h"
 
-QVLINUX_EXPORT int32_t FAPI_LEDSetAttribute(int32_t, int32_t, LEDAttribute *) {
+#include <net/if.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "conf.h"
+#include "ops.h"
+#include "sysfs.h"
+
+namespace qvlinux {
+
+namespace {
+
+// The kernel's trigger of each trigger type.
+const char *const kTrigger[] = {"none", "timer", "netdev", "nand-disk", "heartbeat", "default-on"};
+
+constexpr int32_t kDefaultDelayMs = 100;
+
+class LedFiles {
+ public:
+  explicit LedFiles(const char *name) : name_(name) {}
+
+  int path(const char *file) {
+    return qvsysfs::make_path(path_, sizeof path_, "/sys/class/leds/%s/%s", name_, file);
+  }
+  int write(const char *file, const char *value) {
+    int r = path(file);
+    return r != 0 ? r : qvsysfs::write_value(path_, value);
+  }
+  int write_number(const char *file, long value) {
+    char text[24];
+    snprintf(text, sizeof text, "%ld", value);
+    return write(file, text);
+  }
+  // The file's value, which must be one decimal number.
+  int read_number(const char *file, long *value) {
+    char text[24];
+    int r = path(file);
+    if (r == 0) r = qvsysfs::read_value(path_, text, sizeof text);
+    if (r < 0) return r;
+    char *end;
+    *value = strtol(text, &end, 10);
+    return end == text || *end ? -EIO : 0;
+  }
+  // Whether the file holds exactly `value`.
+  int check(const char *file, const char *value) {
+    char text[IFNAMSIZ + 8];
+    int r = path(file);
+    if (r == 0) r = qvsysfs::read_value(path_, text, sizeof text);
+    if (r < 0) return r;
+    return strcmp(text, value) ? -EIO : 0;
+  }
+  int check_number(const char *file, long value) {
+    long v;
+    int r = read_number(file, &v);
+    return r != 0 ? r : v != value ? -EIO : 0;
+  }
+
+  // The trigger file lists every trigger the LED can take, the selected one
+  // in brackets ("none [timer] heartbeat"); it may be longer than a page.
+  int trigger(const char *name, bool *offered, bool *selected) {
+    int r = path("trigger");
+    if (r != 0) return r;
+    for (size_t size = 4096; size <= 256 * 1024; size *= 4) {
+      char *text = static_cast<char *>(malloc(size));
+      if (!text) return -ENOMEM;
+      r = qvsysfs::read_value(path_, text, size);
+      if (r >= 0) {
+        *offered = *selected = false;
+        size_t n = strlen(name);
+        char *save;
+        for (char *word = strtok_r(text, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
+          bool bracket = word[0] == '[';
+          if (!strncmp(word + bracket, name, n) && word[bracket + n] == (bracket ? ']' : '\0')) {
+            *offered = true;
+            *selected = bracket;
+          }
+        }
+        free(text);
+        return 0;
+      }
+      free(text);
+      if (r != -EOVERFLOW) return r;
+    }
+    return -EOVERFLOW;
+  }
+  int check_trigger(const char *name) {
+    bool offered, selected;
+    int r = trigger(name, &offered, &selected);
+    return r != 0 ? r : selected ? 0 : -EIO;
+  }
+
+ private:
+  const char *name_;
+  char path_[kPathSize];
+};
+
+// 0..255 onto 0..max, rounded; a level above 0 lights the LED however few
+// steps it has.
+long scaled(uint32_t level, long max) {
+  long v = (static_cast<long long>(level) * max + 127) / 255;
+  return level > 0 && v == 0 ? 1 : v;
+}
+
+int set_netdev(LedFiles &f, const LedSetting &s) {
+  int r = f.write("device_name", s.device);
+  if (r == 0) r = f.check("device_name", s.device);
+  static const struct {
+    const char *file;
+    uint16_t bit;
+  } kModes[] = {{"link", 1}, {"rx", 2}, {"tx", 4}};
+  for (const auto &m : kModes) {
+    const char *v = s.mode & m.bit ? "1" : "0";
+    if (r == 0) r = f.write(m.file, v);
+    if (r == 0) r = f.check(m.file, v);
+  }
+  if (r == 0) r = f.write_number("interval", s.interval);
+  // The kernel ignores an interval it does not take (outside 5..10000 ms)
+  // and keeps the one it takes in clock ticks, rounded up: at most one tick
+  // (10 ms at 100 Hz) longer.
+  long shown;
+  if (r == 0) r = f.read_number("interval", &shown);
+  if (r == 0 && (shown < s.interval || shown >= s.interval + 10)) r = -EINVAL;
+  return r;
+}
+
+}  // namespace
+
+int set_led(int32_t led, const LedSetting &s) {
   // The LED class in sysfs.
-  return -EOPNOTSUPP;
+  const Config *c;
+  int r = config(&c);
+  if (r != 0) return r;
+  if (led < 0 || led >= kLeds || !c->led[led][0]) return -ENODEV;
+  if (s.trigger < LED_TRIGGER_NONE || s.trigger > LED_TRIGGER_DEFAULT || s.level > 255)
+    return -EINVAL;
+  LedFiles f(c->led[led]);
+  const char *trigger = kTrigger[s.trigger];
+
+  // Everything is checked before the LED is touched.
+  long max;
+  r = f.read_number("max_brightness", &max);  // -ENOENT: no such LED
+  if (r != 0) return r;
+  long level = scaled(s.level, max);
+  // Writing 0 to brightness would end any trigger: a trigger needs a level.
+  if (s.trigger != LED_TRIGGER_NONE && level == 0) return -EINVAL;
+  bool offered, selected;
+  r = f.trigger(trigger, &offered, &selected);
+  if (r != 0) return r;
+  if (!offered) return -EINVAL;  // as the kernel answers a write of it
+  int32_t on = s.delay_on ? s.delay_on : kDefaultDelayMs;
+  int32_t off = s.delay_off ? s.delay_off : kDefaultDelayMs;
+  if (s.trigger == LED_TRIGGER_TIMER && (on < 0 || off < 0)) return -EINVAL;
+  if (s.trigger == LED_TRIGGER_NETDEV) {
+    if (s.mode == 0 || s.mode > 7 || s.interval < 0) return -EINVAL;
+    // The kernel takes any name and waits for it to appear.
+    if (!s.device || if_nametoindex(s.device) == 0) return -ENODEV;
+  }
+
+  // Off and without a trigger, then set to the level: the triggers take
+  // their on-level from the brightness they find.
+  r = f.write("trigger", "none");
+  if (r == 0) r = f.write_number("brightness", level);
+  if (r == 0 && s.trigger != LED_TRIGGER_NONE) r = f.write("trigger", trigger);
+  if (r != 0) return r;
+  switch (s.trigger) {
+    case LED_TRIGGER_TIMER:
+      r = f.write_number("delay_on", on);
+      if (r == 0) r = f.write_number("delay_off", off);
+      break;
+    case LED_TRIGGER_NETDEV:
+      r = set_netdev(f, s);
+      break;
+    case LED_TRIGGER_DEFAULT:
+      // default-on lights the LED at its maximum when it starts.
+      r = f.write_number("brightness", level);
+      break;
+  }
+  if (r == 0) r = f.check_trigger(trigger);
+  if (r == 0 && (s.trigger == LED_TRIGGER_NONE || s.trigger == LED_TRIGGER_DEFAULT))
+    r = f.check_number("brightness", level);
+  return r;
+}
+
+}  // namespace qvlinux
+
+QVLINUX_EXPORT int32_t FAPI_LEDSetAttribute(int32_t ledType, int32_t triggerType,
+                                            LEDAttribute *attr) {
+  // The LED class in sysfs (set_led).
+  if (!attr) return -EINVAL;
+  qvlinux::LedSetting s = {};
+  char device[LED_DEVICE_NAME_SIZE];
+  s.trigger = triggerType;
+  switch (triggerType) {
+    case LED_TRIGGER_TIMER:
+      s.level = attr->timer.brightness;
+      s.delay_on = attr->timer.delayOn;
+      s.delay_off = attr->timer.delayOff;
+      break;
+    case LED_TRIGGER_NETDEV:
+      memcpy(device, attr->netdev.deviceName, sizeof device - 1);
+      device[sizeof device - 1] = '\0';
+      s.level = attr->netdev.brightness;
+      s.mode = attr->netdev.mode;
+      s.interval = attr->netdev.interval;
+      s.device = device;
+      break;
+    default:
+      s.level = attr->level.brightness;
+      break;
+  }
+  return qvlinux::set_led(ledType, s);
 }

@@ -177,6 +177,18 @@ veth_pair() {
   in_ns "$4" ip link set "$3" up
 }
 
+# Files for the host ------------------------------------------------------
+
+# keep_for_host FILE NAME: FILE goes back to the host as build/kernel/files/
+# NAME (a name of letters, digits, '.', '_' and '-'). A NAME ending in .json
+# is a document of the tool's JSON mode, which the host checks against
+# doc/quorvel.schema.json (the guest has no JSON Schema validator).
+keep_for_host() {
+  case $2 in *[!A-Za-z0-9._-]* | "") die "keep_for_host: bad name '$2'" ;; esac
+  mkdir -p /tmp/bed/files
+  cp "$1" "/tmp/bed/files/$2" || die "keep_for_host: cannot copy $1"
+}
+
 # JSON and waiting ---------------------------------------------------------
 
 # json_get JSON FILTER: jq -r FILTER on the text JSON.

@@ -1,0 +1,105 @@
+# Processor counters: quorvel cpu over perf events. The emulated processor
+# counts no hardware event, so the defaults fail; mapped to software events
+# the counters work.
+
+software() {
+  config <<END
+event 0 sw:cpu-clock
+event 1 sw:task-clock
+event 2 sw:context-switches
+event 3 sw:cpu-migrations
+event 4 sw:page-faults
+event 5 sw:cpu-clock
+window ${1:-100}
+END
+}
+
+# The counter of the line named $1 in $out.
+counter() { printf '%s\n' "$out" | sed -n "s/^$1: \([0-9]*\) $/\1/p"; }
+
+test_the_default_events_fail_without_hardware_counters() {
+  config </dev/null
+  qv cpu -I 1
+  expect_status 254 "init (-ENOENT)"
+  expect_eq "Failed to load modules for processor stats!!
+Invalid command " "$out"
+  qv cpu -G 1
+  expect_status 254 "get"
+  expect_eq "fapi get failed for processor stats!Invalid command " "$out"
+  qv cpu -G 1 CPUCycles
+  expect_status 254 "get of one event"
+}
+
+test_software_events_count() {
+  software
+  qv cpu -I 1
+  expect_status 0 "init"
+  qv cpu -G 1
+  expect_status 0 "get"
+  # cpu-clock counts nanoseconds: about 100 ms of them.
+  cycles=$(counter CPUCycles)
+  [ "$cycles" -ge 90000000 ] && [ "$cycles" -le 400000000 ] || fail "CPUCycles $cycles for 100 ms"
+  expect_eq "$cycles" "$(counter CPUCycles)"
+  expect_match "$(counter DCacheMissStallCycles)" '^[0-9]+$' "context switches"
+  qv cpu -U 1
+  expect_status 0 "uninit"
+}
+
+test_counts_grow_with_the_window() {
+  software 50
+  qv cpu -G 1 CPUCycles
+  expect_status 0
+  short=$(counter CPUCycles)
+  software 500
+  qv cpu -G 1 CPUCycles
+  expect_status 0
+  long=$(counter CPUCycles)
+  [ "$long" -ge $((short * 5)) ] || fail "500 ms counted $long, 50 ms $short"
+  # Only the event asked for is counted.
+  expect_eq 0 "$(counter Intructions)" "a counter not asked for"
+}
+
+test_the_processor_asked_for_is_counted() {
+  software 500
+  command -v taskset >/dev/null || skip "no taskset to pin a process"
+  # Programs started over and over on one Linux CPU: the page faults of
+  # their start-up are that CPU's (processor n is Linux CPU n - 1).
+  for cpu in 0 1; do
+    taskset -c "$cpu" sh -c 'while :; do /usr/sbin/ip -V; done' >/dev/null &
+    busy=$!
+    qv cpu -G 1 DTLBMissCycles
+    expect_status 0
+    one=$(counter DTLBMissCycles)
+    qv cpu -G 2 DTLBMissCycles
+    two=$(counter DTLBMissCycles)
+    kill "$busy"
+    wait "$busy" 2>/dev/null
+    if [ "$cpu" = 0 ]; then
+      [ "$one" -gt $((two * 2)) ] || fail "busy CPU 0: processor 1 $one page faults, processor 2 $two"
+    else
+      [ "$two" -gt $((one * 2)) ] || fail "busy CPU 1: processor 1 $one page faults, processor 2 $two"
+    fi
+  done
+}
+
+test_an_unknown_processor_fails() {
+  software
+  qv cpu -G 3 CPUCycles
+  expect_status 0 "refused by the tool"
+  expect_eq "Please select valid Processor number" "$out"
+  for number in 0 -1; do
+    qv cpu -G "$number" CPUCycles
+    expect_status 237 "processor $number (-ENODEV)"
+  done
+}
+
+test_an_event_that_cannot_be_counted_fails_get() {
+  software
+  echo "event 5 hw:cpu-cycles" >>"$QUORVEL_LINUX_CONFIG"
+  qv cpu -I 1
+  expect_status 0 "init: five events can be counted"
+  qv cpu -G 1
+  expect_status 254 "get of all six"
+  qv cpu -G 1 DTLBMissCycles
+  expect_status 0 "get of a software event"
+}

@@ -1,0 +1,134 @@
+# LEDs: quorvel led against the LED class files of the keyboard's LEDs,
+# with the trigger modules loaded as a gateway's start-up would.
+
+LED=/sys/class/leds/input0::capslock
+
+setup() {
+  config <<END
+led 5 input0::capslock
+led 7 input0::nosuchled
+END
+}
+
+triggers() {
+  for module in ledtrig-timer ledtrig-netdev ledtrig-heartbeat ledtrig-default-on; do
+    modprobe "$module" || die "modprobe $module"
+  done
+}
+
+selected() { grep -o '\[[^]]*\]' "$LED/trigger" | tr -d '[]'; }
+
+test_every_trigger_type_reaches_the_led_files() {
+  triggers
+  ip link add vled0 type veth peer name vled1
+  # quorvel led options | trigger | file=value ...
+  while IFS='|' read -r words trigger files; do
+    # shellcheck disable=SC2086
+    qv led $words -L 5
+    expect_status 0 "led $words"
+    expect_eq "$trigger" "$(selected)" "trigger after led $words"
+    for pair in $files; do
+      expect_eq "${pair#*=}" "$(cat "$LED/${pair%%=*}")" "${pair%%=*} after led $words"
+    done
+  done <<END
+-T 0|none|brightness=0
+-T 1 -N 200 -P 300|timer|delay_on=200 delay_off=300
+-T 1|timer|delay_on=100 delay_off=100
+-T 2 -M 7 -D vled0 -I 100|netdev|device_name=vled0 link=1 rx=1 tx=1 interval=100
+-T 2 -M 2 -D vled1 -I 20|netdev|device_name=vled1 link=0 rx=1 tx=0 interval=20
+-T 2 -M 5 -D vled0|netdev|link=1 rx=0 tx=1
+-T 3|nand-disk|
+-T 4|heartbeat|
+-T 5|default-on|brightness=1
+-T 0 -B 200|none|brightness=0
+END
+}
+
+test_timer_led_blinks() {
+  triggers
+  qv led -T 1 -L 5 -N 100 -P 100
+  expect_status 0
+  seen=""
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    seen="$seen$(cat "$LED/brightness")"
+    sleep 0.05
+  done
+  expect_match "$seen" 0 "brightness seen off ($seen)"
+  expect_match "$seen" 1 "brightness seen on ($seen)"
+}
+
+# Samples the LED's brightness for about a second: "0" and "1" seen.
+samples() {
+  s=""
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    s="$s$(cat "$LED/brightness")"
+    sleep 0.05
+  done
+  echo "$s"
+}
+
+test_netdev_led_follows_a_veth() {
+  triggers
+  # No IPv6 on the pair: its router solicitations would be traffic too.
+  sysctl -qw net.ipv6.conf.default.disable_ipv6=1
+  netns peer
+  in_ns peer sysctl -qw net.ipv6.conf.default.disable_ipv6=1
+  # The netdev trigger finds its device in the first namespace.
+  veth_pair vled0 - vled1 peer 10.77.0.1/24 10.77.0.2/24
+  qv led -T 2 -L 5 -M 1 -D vled0
+  expect_status 0 "link mode"
+  wait_until 3 sh -c "[ \"\$(cat '$LED/brightness')\" = 1 ]" || fail "LED not on with the link up"
+  in_ns peer ip link set vled1 down
+  wait_until 3 sh -c "[ \"\$(cat '$LED/brightness')\" = 0 ]" || fail "LED not off after carrier loss"
+  in_ns peer ip link set vled1 up
+  qv led -T 2 -L 5 -M 2 -D vled0 -I 50
+  expect_status 0 "rx mode"
+  quiet=$(samples)
+  expect_eq 00000000000000000000 "$quiet" "brightness without traffic"
+  in_ns peer ping -q -i 0.02 -c 60 10.77.0.1 >/dev/null &
+  busy=$(samples)
+  wait
+  expect_match "$busy" 1 "brightness with traffic ($busy)"
+}
+
+test_a_trigger_not_offered_fails() {
+  # No trigger module loaded yet: timer, netdev, heartbeat and default-on
+  # are not in the LED's trigger file.
+  echo none >"$LED/trigger"
+  for trigger in 1 4 5; do
+    qv led -T "$trigger" -L 5
+    expect_status 234 "led -T $trigger (-EINVAL)"
+    expect_eq "Invalid command " "$out" "output of led -T $trigger"
+    expect_eq none "$(selected)" "trigger after led -T $trigger"
+  done
+  ip link add vled0 type veth peer name vled1
+  qv led -T 2 -L 5 -M 1 -D vled0
+  expect_status 234 "netdev not loaded"
+}
+
+test_leds_and_devices_that_do_not_exist_fail() {
+  triggers
+  qv led -T 1 -L 6
+  expect_status 237 "LED type not mapped (-ENODEV)"
+  qv led -T 1
+  expect_status 237 "no LED type (-1)"
+  qv led -T 1 -L 7
+  expect_status 254 "LED class device missing (-ENOENT)"
+  qv led -T 2 -L 5 -M 1 -D vnosuch0
+  expect_status 237 "netdev device missing (-ENODEV)"
+  expect_eq none "$(selected)" "trigger after the failures"
+  ip link add vled0 type veth peer name vled1
+  qv led -T 2 -L 5 -M 1 -D vled0 -I 0
+  expect_status 234 "interval 0, refused by the kernel"
+}
+
+test_brightness_is_scaled_to_the_led() {
+  triggers
+  # The keyboard's LEDs have one step: any level above 0 is on.
+  qv led -T 5 -L 5 -B 1
+  expect_status 0
+  expect_eq 1 "$(cat "$LED/brightness")" "brightness 1 of 255"
+  qv led -T 5 -L 5 -B 0
+  expect_status 234 "a trigger with brightness 0"
+  expect_eq 1 "$(cat "$LED/brightness")" "LED left as it was"
+}

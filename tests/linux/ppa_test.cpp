@@ -1,0 +1,209 @@
+// Acceleration through the tool: the nft transactions the backend hands to
+// the configured nft program (a stand-in here that keeps its script and
+// answers as told), how nft's errors become results, and the names that
+// never reach a script.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "netns.h"
+
+namespace {
+
+using linuxtest::ConfigFile;
+using linuxtest::quorvel;
+
+std::string slurp(const std::string &path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A stand-in for nft in a directory of its own: it keeps its arguments,
+// environment and script, and when the file "answer" is there prints it
+// on stderr and fails.
+class FakeNft {
+ public:
+  FakeNft() {
+    char tmpl[] = "/tmp/quorvel-nft-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::ofstream(dir_ + "/nft") << "#!/bin/sh\n"
+                                 << "echo \"$*\" >" << dir_ << "/args\n"
+                                 << "env >" << dir_ << "/env\n"
+                                 << "cat >" << dir_ << "/script\n"
+                                 << "[ -f " << dir_ << "/answer ] || exit 0\n"
+                                 << "cat " << dir_ << "/answer >&2\n"
+                                 << "exit 1\n";
+    chmod((dir_ + "/nft").c_str(), 0755);
+  }
+  ~FakeNft() {
+    for (const char *f : {"nft", "args", "env", "script", "answer"})
+      unlink((dir_ + "/" + f).c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string config(const std::string &more = "") const { return "nft " + dir_ + "/nft\n" + more; }
+  void answer(const std::string &text) const { std::ofstream(dir_ + "/answer") << text; }
+  std::string script() const { return slurp(dir_ + "/script"); }
+  std::string args() const { return slurp(dir_ + "/args"); }
+  std::string env() const { return slurp(dir_ + "/env"); }
+  bool ran() const { return access((dir_ + "/args").c_str(), F_OK) == 0; }
+
+ private:
+  std::string dir_;
+};
+
+const char kInit[] =
+    "add table inet quorvel\n"
+    "delete table inet quorvel\n"
+    "table inet quorvel {\n"
+    "\tset lan { type ifname; }\n"
+    "\tset wan { type ifname; }\n"
+    "\tflowtable ft { hook ingress priority filter;%s }\n"
+    "\tchain forward { type filter hook forward priority filter; policy accept; }\n"
+    "}\n"
+    "%s%s";
+const char kLanRule[] =
+    "add rule inet quorvel forward ct state established ct direction original iifname @lan "
+    "flow add @ft\n";
+const char kWanRule[] =
+    "add rule inet quorvel forward ct state established ct direction original iifname @wan "
+    "flow add @ft\n";
+
+std::string init_script(bool offload) {
+  char buf[1024];
+  snprintf(buf, sizeof buf, kInit, offload ? " flags offload;" : "", kLanRule, kWanRule);
+  return buf;
+}
+
+struct Case {
+  const char *name;
+  std::vector<std::string> words;
+  std::string config;  // after the nft line
+  std::string out;
+  std::string script;
+};
+
+TEST(Ppa, EachOperationIsOneNftTransaction) {
+  LINUXTEST_TOOL();
+  LINUXTEST_NETNS();  // only lo: the one interface the tool finds
+  const Case cases[] = {
+      {"init", {"eth", "-S", "1"}, "", "system defaults \nPPA INIT SUCCESS\n", init_script(false)},
+      {"init offloaded",
+       {"eth", "--ppa_init"},
+       "offload on\n",
+       "system defaults \nPPA INIT SUCCESS..\n",
+       init_script(true)},
+      {"uninit",
+       {"eth", "-P", "1"},
+       "",
+       "PPA EXIT SUCCESS\n",
+       "add table inet quorvel\ndelete table inet quorvel\n"},
+      {"LAN only",
+       {"eth", "-T", "1", "0"},
+       "",
+       "enable_lan=1, enable_wan=0\nPPA Control commad executed successfully\n",
+       std::string("flush chain inet quorvel forward\n") + kLanRule},
+      {"neither",
+       {"eth", "-T", "0", "0"},
+       "",
+       "enable_lan=0, enable_wan=0\nPPA Control commad executed successfully\n",
+       "flush chain inet quorvel forward\n"},
+      {"attach to WAN",
+       {"eth", "-R", "lo", "wan"},
+       "",
+       "Interface lo add to PPA successfully..\n",
+       "add element inet quorvel lan { \"lo\" }\n"
+       "delete element inet quorvel lan { \"lo\" }\n"
+       "add element inet quorvel wan { \"lo\" }\n"
+       "add flowtable inet quorvel ft { hook ingress priority filter; devices = { \"lo\" }; }\n"},
+      {"detach from LAN",
+       {"eth", "--ppa_del", "interface=lo", "hook=LAN"},
+       "",
+       "Interface lo deleted successfully\n",
+       "delete element inet quorvel lan { \"lo\" }\n"
+       "delete flowtable inet quorvel ft { hook ingress priority filter; devices = { \"lo\" }; "
+       "}\n"},
+  };
+  for (const Case &c : cases) {
+    FakeNft nft;
+    ConfigFile config(nft.config(c.config));
+    linuxtest::Run r = quorvel(config, c.words);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(nft.script(), c.script) << c.name;
+    EXPECT_EQ(nft.args(), "-f -\n") << c.name;
+    // A clean environment: nothing of the caller's reaches nft.
+    EXPECT_EQ(nft.env().find("QUORVEL_LINUX_CONFIG"), std::string::npos) << c.name;
+    EXPECT_NE(nft.env().find("LC_ALL=C\n"), std::string::npos) << c.name;
+  }
+}
+
+TEST(Ppa, NftsErrorsBecomeTheKernelsErrno) {
+  LINUXTEST_TOOL();
+  const struct {
+    const char *answer;
+    int status;  // exit status: the errno's negative, as a byte
+    const char *relayed;
+  } cases[] = {
+      {"/dev/stdin:1:19-25: Error: Could not process rule: No such file or directory\n"
+       "delete table inet quorvel\n                  ^^^^^^^\n",
+       256 - ENOENT,
+       "quorvel-linux: nft: /dev/stdin:1:19-25: Error: Could not process rule: No such file or "
+       "directory\n"},
+      {"netlink: Error: cache initialization failed: Operation not permitted\n", 256 - EPERM,
+       "quorvel-linux: nft: netlink: Error: cache initialization failed: Operation not "
+       "permitted\n"},
+      {"/dev/stdin:1:1-3: Error: syntax error, unexpected junk\n", 256 - EIO,
+       "quorvel-linux: nft: /dev/stdin:1:1-3: Error: syntax error, unexpected junk\n"},
+      {"", 256 - EIO, ""},
+  };
+  for (const auto &c : cases) {
+    FakeNft nft;
+    nft.answer(c.answer);
+    ConfigFile config(nft.config());
+    linuxtest::Run r = quorvel(config, {"eth", "-P", "1"});
+    EXPECT_EQ(r.status, c.status) << c.answer;
+    EXPECT_EQ(r.out, "PPA EXIT failed\nInvalid Command \n") << c.answer;
+    EXPECT_EQ(r.err, c.relayed);
+  }
+}
+
+TEST(Ppa, RefusedBeforeNftRuns) {
+  LINUXTEST_TOOL();
+  LINUXTEST_NETNS();
+  qvnl::Socket s;
+  ASSERT_EQ(s.open(NETLINK_ROUTE), 0);
+  // Interface names the kernel takes but that could end a string or add
+  // words in nft's language; a name of only safe characters passes.
+  const char *names[] = {"q\"x", "q}x", "q;x", "q\\x", "q{x", "q'x", "q$x"};
+  int n = 0;
+  for (const char *name : names) {
+    std::string peer = "qvp" + std::to_string(n++);
+    ASSERT_EQ(linuxtest::add_veth(s, name, peer.c_str()), 0) << name;
+    FakeNft nft;
+    ConfigFile config(nft.config());
+    linuxtest::Run r = quorvel(config, {"eth", "-R", name, "lan"});
+    EXPECT_EQ(r.status, 256 - EINVAL) << name;
+    EXPECT_EQ(r.out, std::string("Interface ") + name + " add to PPA failed\nInvalid Command \n");
+    EXPECT_FALSE(nft.ran()) << name;
+  }
+  // Switches other than 0 and 1.
+  FakeNft nft;
+  ConfigFile config(nft.config());
+  linuxtest::Run r = quorvel(config, {"eth", "-T", "2", "1"});
+  EXPECT_EQ(r.status, 256 - EINVAL);
+  EXPECT_FALSE(nft.ran());
+}
+
+TEST(Ppa, AMissingNftProgramFails) {
+  LINUXTEST_TOOL();
+  ConfigFile config("nft /nonexistent/sbin/nft\n");
+  linuxtest::Run r = quorvel(config, {"eth", "-S", "1"});
+  EXPECT_EQ(r.status, 256 - ENOENT);
+  EXPECT_EQ(r.out, "system defaults \nPPA init failed\nInvalid Command \n");
+}
+
+}  // namespace

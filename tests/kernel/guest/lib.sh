@@ -1,0 +1,196 @@
+# Helpers for the case files of the test bed (tests/kernel/README.md).
+# Each test function runs in a process of its own, as root, with its own
+# directory $T (readable by everyone).
+
+QUORVEL=/opt/quorvel/bin/quorvel
+QUORVEL_LIB=/opt/quorvel/lib
+QUORVEL_SIM_LIB=/opt/quorvel/sim
+NOBODY=65534
+
+# Results ------------------------------------------------------------------
+
+# fail MESSAGE...: the test fails; it goes on.
+fail() {
+  echo "FAIL: $*"
+  : >"$T/.failed"
+  return 1
+}
+not_ok() { fail "$@"; }
+
+# ok MESSAGE...: a note in the test's log (shown when the test fails).
+ok() { echo "ok: $*"; }
+
+# die MESSAGE...: the test fails and ends here.
+die() {
+  fail "$@"
+  exit 1
+}
+
+# skip REASON...: the test ends here, skipped.
+skip() {
+  echo "$*" >"$T/.skip"
+  exit 77
+}
+
+# check LABEL COMMAND...: COMMAND must succeed; its output is shown if not.
+check() {
+  _bed_label=$1
+  shift
+  if _bed_output=$("$@" 2>&1); then
+    return 0
+  else
+    _bed_status=$?
+    fail "$_bed_label: '$*' exited $_bed_status"
+    [ -z "$_bed_output" ] || printf '%s\n' "$_bed_output" | sed 's/^/    /'
+    return 1
+  fi
+}
+
+# expect_eq WANT GOT [LABEL]
+expect_eq() {
+  [ "$1" = "$2" ] && return 0
+  fail "${3:-value}: expected and got:"
+  printf '%s\n' "$1" | sed 's/^/    - /'
+  printf '%s\n' "$2" | sed 's/^/    + /'
+  return 1
+}
+
+# expect_ne UNWANTED GOT [LABEL]
+expect_ne() {
+  [ "$1" != "$2" ] && return 0
+  fail "${3:-value}: got '$2', which it must not be"
+}
+
+# expect_match TEXT REGEX [LABEL]: some line of TEXT matches the extended
+# regular expression.
+expect_match() {
+  printf '%s\n' "$1" | grep -Eq -- "$2" && return 0
+  fail "${3:-text}: no line matches /$2/ in:"
+  printf '%s\n' "$1" | sed 's/^/    /'
+  return 1
+}
+
+# expect_status WANT [LABEL]: the exit status of the last qv/qv_user/
+# qv_sim/run.
+expect_status() {
+  [ "$status" = "$1" ] && return 0
+  fail "${2:-$_bed_last}: exit status $status, expected $1"
+  [ -z "$out" ] || printf '%s\n' "$out" | sed 's/^/    stdout: /'
+  [ -z "$err" ] || printf '%s\n' "$err" | sed 's/^/    stderr: /'
+  return 1
+}
+
+# Running ------------------------------------------------------------------
+
+# run COMMAND...: runs COMMAND and keeps its standard output in $out (and
+# byte for byte in the file $T/stdout), its standard error in $err
+# ($T/stderr) and its exit status in $status. Returns 0.
+run() {
+  _bed_last="$*"
+  "$@" >"$T/stdout" 2>"$T/stderr"
+  status=$?
+  out=$(cat "$T/stdout")
+  err=$(cat "$T/stderr")
+  echo "+ $* -> $status"
+  return 0
+}
+
+# qv ARGS...: run the tool against the libraries under test, with the
+# configuration $QUORVEL_LINUX_CONFIG (see config).
+qv() { run env LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" "$@"; }
+
+# qv_with CONFIG ARGS...: qv with the configuration file CONFIG.
+qv_with() {
+  _bed_config=$1
+  shift
+  run env LD_LIBRARY_PATH="$QUORVEL_LIB" QUORVEL_LINUX_CONFIG="$_bed_config" "$QUORVEL" "$@"
+}
+
+# qv_user ARGS...: qv as the user nobody, without any capability.
+qv_user() { run as_user env LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" "$@"; }
+
+# qv_sim ARGS...: the tool against the simulator, its state in $T.
+qv_sim() {
+  run env LD_LIBRARY_PATH="$QUORVEL_SIM_LIB" QUORVEL_SIM_STATE="$T/sim-state" "$QUORVEL" "$@"
+}
+
+# config [NAME] <TEXT: writes the configuration file $T/NAME (default
+# linux.conf) from standard input and makes it the one qv uses.
+config() {
+  QUORVEL_LINUX_CONFIG=$T/${1:-linux.conf}
+  export QUORVEL_LINUX_CONFIG
+  cat >"$QUORVEL_LINUX_CONFIG"
+  chmod 0644 "$QUORVEL_LINUX_CONFIG"
+}
+
+# as_user COMMAND...: COMMAND as the user nobody (uid and gid 65534, no
+# supplementary groups), with no capability in any set.
+as_user() {
+  setpriv --reuid "$NOBODY" --regid "$NOBODY" --clear-groups \
+    --inh-caps=-all --ambient-caps=-all --bounding-set=-all -- "$@"
+}
+
+# defer 'COMMAND LINE': run when the test ends, however it ends (last
+# deferred first). The runner itself removes namespaces, links, nftables
+# rules, LED triggers and modules the test left.
+_bed_defer=""
+defer() {
+  _bed_defer="$1
+$_bed_defer"
+}
+_bed_deferred() {
+  printf '%s\n' "$_bed_defer" | while IFS= read -r _bed_line; do
+    [ -z "$_bed_line" ] || eval "$_bed_line"
+  done
+}
+
+# Network ------------------------------------------------------------------
+
+# netns NAME...: new network namespaces with loopback up.
+netns() {
+  for _bed_ns in "$@"; do
+    ip netns add "$_bed_ns" || die "ip netns add $_bed_ns failed"
+    ip -n "$_bed_ns" link set lo up
+  done
+}
+
+# in_ns NS COMMAND...: COMMAND in the namespace NS ("-": this one).
+in_ns() {
+  _bed_ns=$1
+  shift
+  if [ "$_bed_ns" = - ]; then "$@"; else ip netns exec "$_bed_ns" "$@"; fi
+}
+
+# veth_pair IF1 NS1 IF2 NS2 [ADDR1 ADDR2]: a veth pair, IF1 in NS1 and IF2
+# in NS2 ("-": this namespace; a namespace not there yet is made), both up,
+# with the addresses (with their prefix length, 10.0.0.1/24) if given.
+veth_pair() {
+  for _bed_ns in "$2" "$4"; do
+    [ "$_bed_ns" = - ] || [ -e "/run/netns/$_bed_ns" ] || netns "$_bed_ns"
+  done
+  ip link add "$1" type veth peer name "$3" || die "ip link add $1 type veth peer name $3 failed"
+  [ "$2" = - ] || ip link set "$1" netns "$2"
+  [ "$4" = - ] || ip link set "$3" netns "$4"
+  [ -z "${5:-}" ] || in_ns "$2" ip addr add "$5" dev "$1"
+  [ -z "${6:-}" ] || in_ns "$4" ip addr add "$6" dev "$3"
+  in_ns "$2" ip link set "$1" up
+  in_ns "$4" ip link set "$3" up
+}
+
+# JSON and waiting ---------------------------------------------------------
+
+# json_get JSON FILTER: jq -r FILTER on the text JSON.
+json_get() { printf '%s' "$1" | jq -r "$2"; }
+
+# wait_until SECONDS COMMAND...: polls COMMAND every tenth of a second
+# until it succeeds (returns 0) or SECONDS have passed (returns 1).
+wait_until() {
+  _bed_tries=$(($1 * 10))
+  shift
+  while [ "$_bed_tries" -gt 0 ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+    _bed_tries=$((_bed_tries - 1))
+  done
+  return 1
+}

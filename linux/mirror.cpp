@@ -135,7 +135,8 @@ int marked_target(const nlattr *list) {
       continue;
     const nlattr *mirred[TCA_MIRRED_MAX + 1];
     if (!qvnl::parse_nested(act[TCA_ACT_OPTIONS], mirred, TCA_MIRRED_MAX) ||
-        !mirred[TCA_MIRRED_PARMS] || qvnl::payload_len(mirred[TCA_MIRRED_PARMS]) < sizeof(tc_mirred))
+        !mirred[TCA_MIRRED_PARMS] ||
+        qvnl::payload_len(mirred[TCA_MIRRED_PARMS]) < sizeof(tc_mirred))
       continue;
     tc_mirred parms;
     memcpy(&parms, qvnl::payload(mirred[TCA_MIRRED_PARMS]), sizeof parms);
@@ -166,7 +167,8 @@ int take_filter(const nlmsghdr *h, void *ctx) {
   if (tb[TCA_OPTIONS] && (u32 || matchall)) {
     int max = u32 ? TCA_U32_MAX : TCA_MATCHALL_MAX;
     int list = u32 ? static_cast<int>(TCA_U32_ACT) : static_cast<int>(TCA_MATCHALL_ACT);
-    if (qvnl::parse_nested(tb[TCA_OPTIONS], opt, max) && opt[list]) target = marked_target(opt[list]);
+    if (qvnl::parse_nested(tb[TCA_OPTIONS], opt, max) && opt[list])
+      target = marked_target(opt[list]);
   }
   if (target == 0 || f.ours) {
     ++f.others;

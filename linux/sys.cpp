@@ -23,9 +23,10 @@ namespace {
 // (mirroring), nf_tables with its flowtable (acceleration), and the LED
 // triggers of the led command.
 const char *const kOwnModules[] = {
-    "sch_ingress",     "cls_matchall",     "cls_u32",           "act_mirred",
-    "nf_tables",       "nf_flow_table",    "nf_flow_table_inet", "nft_flow_offload",
-    "ledtrig_timer",   "ledtrig_netdev",   "ledtrig_heartbeat", "ledtrig_default_on",
+    "sch_ingress",        "cls_matchall",      "cls_u32",
+    "act_mirred",         "nf_tables",         "nf_flow_table",
+    "nf_flow_table_inet", "nft_flow_offload",  "ledtrig_timer",
+    "ledtrig_netdev",     "ledtrig_heartbeat", "ledtrig_default_on",
 };
 
 // The modules of sys_init, in their order.

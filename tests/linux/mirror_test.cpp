@@ -13,7 +13,6 @@ namespace {
 using linuxtest::ConfigFile;
 using linuxtest::quorvel;
 using linuxtest::run;
-using linuxtest::Run;
 
 // The tc requests of a MIPS tool pass qemu-user untranslated.
 #define MIRROR_TEST_SETUP()                                                                \
@@ -71,7 +70,7 @@ void SendFrames(const char *ifname, int n) {
 
 // The packets an interface has sent, from `ip -s -o link`.
 long SentBy(const char *ifname) {
-  Run r = run({"ip", "-s", "-o", "link", "show", ifname}, {});
+  linuxtest::Run r = run({"ip", "-s", "-o", "link", "show", ifname}, {});
   // "... TX: bytes packets ...\    <bytes> <packets> ..."
   size_t tx = r.out.find("TX:");
   if (r.status != 0 || tx == std::string::npos) return -1;
@@ -97,7 +96,7 @@ const char kUsage[] = "Usage:\ninterface to be mirrored(LAN or WAN); Mirror Inte
 TEST(Mirror, CopiesFramesOfBothDirectionsUntilDisabled) {
   MIRROR_TEST_SETUP();
   ConfigFile conf("");
-  Run r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+  linuxtest::Run r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kUsage) +
                        "interface to be mirrored = qvcap\nMirror interface=qvmon\n"
@@ -144,12 +143,13 @@ TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
   ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
   for (const char *dir : {"ingress", "egress"})
     for (const char *pref : {"5", beside ? (strcmp(dir, "ingress") ? "18" : "17") : "100"}) {
-      Run t = run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32",
-                   "0", "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},
-                  {});
+      linuxtest::Run t =
+          run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32", "0",
+               "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},
+              {});
       ASSERT_EQ(t.status, 0) << t.err;
     }
-  Run r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+  linuxtest::Run r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   for (const char *dir : {"ingress", "egress"}) {
     std::string f = Filters(dir);
@@ -184,7 +184,7 @@ TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
   for (const Case &c : cases) {
     std::vector<std::string> words = {"eth"};
     words.insert(words.end(), c.words.begin(), c.words.end());
-    Run r = quorvel(conf, words);
+    linuxtest::Run r = quorvel(conf, words);
     std::string what = c.words[1] + " " + c.words[2] + " " + c.words[3];
     EXPECT_EQ(r.status, c.status) << what;
     if (c.status)

@@ -187,9 +187,10 @@ TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
     linuxtest::Run r = quorvel(conf, words);
     std::string what = c.words[1] + " " + c.words[2] + " " + c.words[3];
     EXPECT_EQ(r.status, c.status) << what;
-    if (c.status)
+    if (c.status) {
       EXPECT_EQ(r.out.substr(r.out.rfind("Port")), "Port Mirror Config Failed\nInvalid Command \n")
           << what;
+    }
     EXPECT_EQ(r.err, "") << what;
   }
   for (const char *dir : {"ingress", "egress"}) {

@@ -53,7 +53,9 @@ TEST(Modules, TheModuleOfAFileIsItsBaseNameUpToKo) {
     char out[qvlinux::kModuleNameMax + 1];
     bool got = qvlinux::module_of_path(c.path, strlen(c.path), out);
     EXPECT_EQ(got, c.module != nullptr) << c.path;
-    if (got && c.module) EXPECT_STREQ(out, c.module) << c.path;
+    if (got && c.module) {
+      EXPECT_STREQ(out, c.module) << c.path;
+    }
   }
 }
 

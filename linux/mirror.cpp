@@ -225,8 +225,10 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
       continue;
     }
     r = add_filter(s, capture, kPlaces[d], mirror, false);
-    // A kernel without the matchall classifier has u32.
-    if (r == -ENOENT || r == -EOPNOTSUPP) r = add_filter(s, capture, kPlaces[d], mirror, true);
+    // A kernel without the matchall classifier has u32 (-ENOENT); so has
+    // a place where another's u32 filters are (-EINVAL: another kind).
+    if (r == -ENOENT || r == -EOPNOTSUPP || r == -EINVAL)
+      r = add_filter(s, capture, kPlaces[d], mirror, true);
     added[d] = r == 0;
   }
   if (r != 0) {

@@ -233,7 +233,9 @@ QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
   qvstore::Store store(complain, false);
   char *text = nullptr;
   size_t size = 0;
-  if ((r = store.lock(c->store)) == 0 && (r = store.read(&text, &size, kMaxStore, nullptr)) == 0 &&
+  // A shared lock: readers need not be allowed to write beside the store.
+  if ((r = store.lock(c->store, true)) == 0 &&
+      (r = store.read(&text, &size, kMaxStore, nullptr)) == 0 &&
       !parse_store(c->store, text ? text : "", size, &got))
     r = -EINVAL;
   free(text);

@@ -123,26 +123,14 @@ TEST(Mirror, CopiesFramesOfBothDirectionsUntilDisabled) {
   EXPECT_EQ(SentBy("qvmon") - before, 0);
 }
 
-// Whether the kernel has the matchall classifier (this container's may
-// not): tried on qvoth.
-bool HasMatchall() {
-  run({"tc", "qdisc", "add", "dev", "qvoth", "clsact"}, {});
-  return run({"tc", "filter", "add", "dev", "qvoth", "ingress", "matchall", "action", "mirred",
-              "egress", "mirror", "dev", "qvoth1"},
-             {})
-             .status == 0;
-}
-
 TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
   MIRROR_TEST_SETUP();
   ConfigFile conf("");
-  // Another's filters in each direction: one at another priority, and
-  // where the backend's filters are u32 ones, one beside the backend's own
-  // at its priority.
-  bool beside = !HasMatchall();
+  // Another's u32 filters in each direction: one at another priority, one
+  // at the backend's own, which then goes beside it as a u32 filter too.
   ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
   for (const char *dir : {"ingress", "egress"})
-    for (const char *pref : {"5", beside ? (strcmp(dir, "ingress") ? "18" : "17") : "100"}) {
+    for (const char *pref : {"5", strcmp(dir, "ingress") ? "18" : "17"}) {
       linuxtest::Run t =
           run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32", "0",
                "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},

@@ -71,24 +71,27 @@ TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
   r = quorvel(conf, {"eth", "-I", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kWritten);
+  // The kernel's "all" switch sets "default" too; a new interface's
+  // default alone disabling IPv6 makes it disabled.
   WriteFile(kAll, "0");
+  WriteFile(kDefault, "1");
   r = quorvel(conf, {"eth", "--sys_get"});
-  EXPECT_NE(r.out.find("ipv6Enabled = 0\n"), std::string::npos) << "default still disables it";
+  EXPECT_NE(r.out.find("ipv6Enabled = 0\n"), std::string::npos) << r.out;
   WriteFile(kDefault, "0");
   r = quorvel(conf, {"eth", "--sys_get"});
   EXPECT_NE(r.out.find("ipv6Enabled = 1\n"), std::string::npos) << r.out;
 
   // The short syntax writes all seven fields; lines of others are kept.
   WriteFile(dir / "sub/state", ReadFile(dir / "sub/state") + "led 3 on\n");
-  r = quorvel(conf, {"eth", "-D", "-7", "2", "0", "5", "1", "0", "-1"});
+  r = quorvel(conf, {"eth", "-D", "-7", "2", "0", "5", "1", "0", "9"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Primary WAN = -7\nSecondary WAN = 2\nSecondary Active = 0\nqosEnabled = 1\n"
-            "ipv6Enabled = 1\nwanlteEnabled = 0\nwanphy = -1\n");
+            "ipv6Enabled = 1\nwanlteEnabled = 0\nwanphy = 9\n");
   EXPECT_EQ(Switches(), "0\n0\n");
   EXPECT_EQ(ReadFile(dir / "sub/state"),
             "led 3 on\npriWan -7\nsecWan 2\nsecActive 0\nqosEnabled 1\nwanlteEnabled 0\n"
-            "wanphy -1\n");
+            "wanphy 9\n");
 }
 
 TEST(Sys, ADamagedStoreFailsTheReadAndAWholeRecordReplacesIt) {
@@ -128,10 +131,13 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
     return linuxtest::run(argv, {std::string("LD_LIBRARY_PATH=") + linuxtest::kBackendDir,
                                  "QUORVEL_LINUX_CONFIG=" + conf.path()});
   };
-  linuxtest::Run r = as_nobody({"eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
-  EXPECT_EQ(r.status, 256 - EPERM) << r.out << r.err;
+  // The tool's status is that of the reading back, which works; the
+  // failed write shows in its line and in the record read back.
+  linuxtest::Run r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"result\":-1,\"read_result\":0,"), std::string::npos) << r.out;
   r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
-  EXPECT_EQ(r.status, 256 - EPERM) << r.out << r.err;
+  EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out << r.err;
   EXPECT_EQ(ReadFile(dir / "state"), stored);
   EXPECT_EQ(Switches(), switches);
   // Reading needs no privilege.

@@ -130,7 +130,11 @@ TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
   // at the backend's own, which then goes beside it as a u32 filter too.
   ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
   for (const char *dir : {"ingress", "egress"})
-    for (const char *pref : {"5", strcmp(dir, "ingress") ? "18" : "17"}) {
+    // (u32 lists the tables of a priority in both directions: each
+    // direction has priorities of its own here.)
+    for (const char *pref : strcmp(dir, "ingress")
+                                ? std::initializer_list<const char *>{"6", "18"}
+                                : std::initializer_list<const char *>{"5", "17"}) {
       linuxtest::Run t =
           run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32", "0",
                "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},

@@ -131,13 +131,12 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
     return linuxtest::run(argv, {std::string("LD_LIBRARY_PATH=") + linuxtest::kBackendDir,
                                  "QUORVEL_LINUX_CONFIG=" + conf.path()});
   };
-  // The tool's status is that of the reading back, which works; the
-  // failed write shows in its line and in the record read back.
   linuxtest::Run r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_NE(r.out.find("\"result\":-1,\"read_result\":0,"), std::string::npos) << r.out;
   r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
-  EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out << r.err;
+  EXPECT_EQ(r.status, 256 - EPERM) << r.err;
+  EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out;
   EXPECT_EQ(ReadFile(dir / "state"), stored);
   EXPECT_EQ(Switches(), switches);
   // Reading needs no privilege.

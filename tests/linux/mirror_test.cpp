@@ -129,12 +129,12 @@ TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
   // Another's u32 filters in each direction: one at another priority, one
   // at the backend's own, which then goes beside it as a u32 filter too.
   ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
-  for (const char *dir : {"ingress", "egress"})
-    // (u32 lists the tables of a priority in both directions: each
-    // direction has priorities of its own here.)
-    for (const char *pref : strcmp(dir, "ingress")
-                                ? std::initializer_list<const char *>{"6", "18"}
-                                : std::initializer_list<const char *>{"5", "17"}) {
+  // (u32 lists the tables of a priority in both directions: each direction
+  // has priorities of its own here.)
+  const char *const prefs[2][2] = {{"5", "17"}, {"6", "18"}};
+  for (int d = 0; d < 2; ++d)
+    for (const char *pref : prefs[d]) {
+      const char *dir = d ? "egress" : "ingress";
       linuxtest::Run t =
           run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32", "0",
                "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},

@@ -77,7 +77,7 @@ function(quorvel_compress source compressed)
                      COMMENT "Compressing ${source}"
                      VERBATIM)
 endfunction()
-set(QUORVEL_MANUAL_PAGES quorvel.8 quorvel-sim.7)
+set(QUORVEL_MANUAL_PAGES quorvel.8 quorvel-sim.7 quorvel-linux.7)
 set(built_docs "")
 foreach(page IN LISTS QUORVEL_MANUAL_PAGES)
   set(built ${PROJECT_BINARY_DIR}/doc/${page})

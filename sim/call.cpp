@@ -201,7 +201,7 @@ void journal(const Buf &line) {
 
 }  // namespace
 
-Call::Call(Op op) : op_(op) {
+Call::Call(Op op) : op_(op), store_(complain, false) {
   line_.add(kOpNames[static_cast<int>(op)]);
   if (g_calls_pid != getpid()) {
     memset(g_calls, 0, sizeof g_calls);
@@ -212,7 +212,7 @@ Call::Call(Op op) : op_(op) {
     error_ = true;
 }
 
-Call::~Call() { unlock_state(lock_fd_); }
+Call::~Call() = default;
 
 void Call::num(const char *name, int32_t v) { line_.addf(" %s=%d", name, static_cast<int>(v)); }
 
@@ -236,7 +236,8 @@ void Call::null(const char *name) { line_.addf(" %s=NULL", name); }
 State *Call::begin() {
   if (error_ || (forced_ && !succeeds(op_, forced_value_))) return nullptr;
   state_path(path_);
-  if (!lock_state(path_, &lock_fd_) || !load_state(path_, g_state)) {
+  locked_ = store_.lock(path_.data()) == 0;
+  if (!locked_ || !load_state(store_, path_, g_state)) {
     error_ = true;
     return nullptr;
   }
@@ -257,13 +258,13 @@ void Call::override(void *rec, const Layout &l) const {
 }
 
 int32_t Call::end(int32_t result) {
-  if (lock_fd_ >= 0 && dirty_ && !save_state(path_, g_state)) error_ = true;
+  if (locked_ && dirty_ && !save_state(store_, g_state)) error_ = true;
   int32_t r = error_ ? -1 : forced_ ? forced_value_ : result;
   line_.addf(" -> %d\n", static_cast<int>(r));
   // Still under the lock: a run killed after saving a change has journaled it.
   journal(line_);
-  unlock_state(lock_fd_);
-  lock_fd_ = -1;
+  store_.unlock();
+  locked_ = false;
   return r;
 }
 

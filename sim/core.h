@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "platform/fapi_records.h"
+#include "store.h"
 
 #define QVSIM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -141,18 +142,13 @@ void state_path(Buf &path);
 // save_state writes.
 bool parse_state(const char *what, const char *text, size_t n, State &s);
 void serialize_state(const State &s, Buf &text);
-// Locks the side lock file of the state (creating missing directories).
-// A path that names something other than a regular file is refused first,
-// so that no lock file is made beside a device or a FIFO.
-bool lock_state(const Buf &path, int *fd);
-void unlock_state(int fd);
-// A missing file gives a fresh gateway. The file is opened without blocking
-// and checked before anything is read: a regular file of at most
-// kMaxStateBytes.
-bool load_state(const Buf &path, State &s);
+// Reads the locked store (store.h) into a fresh gateway; a missing file
+// gives a fresh gateway. The file must be a regular file of at most
+// kMaxStateBytes; problems are named under `path`.
+bool load_state(qvstore::Store &store, const Buf &path, State &s);
 // Written aside and renamed over the state file; a state file that is
-// read-only (below) is refused instead.
-bool save_state(const Buf &path, const State &s);
+// read-only is refused instead.
+bool save_state(qvstore::Store &store, const State &s);
 
 // Prints "quorvel-sim: <what>: <problem>" on stderr, as one write.
 void complain(const char *what, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -230,7 +226,8 @@ class Call {
   bool forced_ = false;  // QUORVEL_SIM_RESULT names a value for this call
   int32_t forced_value_ = 0;
   bool dirty_ = false;
-  int lock_fd_ = -1;
+  qvstore::Store store_;
+  bool locked_ = false;
   Buf path_;                 // the state file of this call
   uint64_t values_set_ = 0;  // QUORVEL_SIM_VALUE keys given, one bit per key
   uint64_t values_[kValueKeys];

@@ -1,17 +1,15 @@
-// The gateway's state file: its text form, the lock beside it and the
-// atomic replacement. See README.md for the format.
+// The gateway's state file: its text form, kept in the backends' durable
+// store (a lock beside it, atomic replacement). See README.md for the format.
 //
 // Nothing is synced to the disk: the lock keeps concurrent runs apart and
 // the rename keeps a reader from ever seeing a half-written file, which is
 // all a simulator needs; surviving a power cut is not its job, and a sync
 // per call would make it slow to test and fuzz against.
 #include <errno.h>
-#include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core.h"
@@ -188,71 +186,6 @@ bool parse(const Buf &path, const char *text, size_t n, State &s) {
   return true;
 }
 
-// Creates the missing directories above `path`.
-bool make_parents(const char *path) {
-  char *dir = strdup(path);
-  if (!dir) abort();
-  bool ok = true;
-  for (char *slash = strchr(dir + 1, '/'); slash && ok; slash = strchr(slash + 1, '/')) {
-    *slash = '\0';
-    if (mkdir(dir, 0777) != 0 && errno != EEXIST) {
-      complain(path, "cannot create directory %s: %s", dir, strerror(errno));
-      ok = false;
-    }
-    *slash = '/';
-  }
-  free(dir);
-  return ok;
-}
-
-// Only a regular file can be a state file: a directory keeps the message of
-// a failed read, anything else (a FIFO, a device, a socket) is named so.
-bool regular_file(const Buf &path, const struct stat &st) {
-  if (S_ISREG(st.st_mode)) return true;
-  if (S_ISDIR(st.st_mode))
-    complain(path.data(), "cannot read: %s", strerror(EISDIR));
-  else
-    complain(path.data(), "not a regular file");
-  return false;
-}
-
-// Reads at most kMaxStateBytes + 1 bytes of `fd` into `text`, and stops as
-// soon as the first bytes cannot begin a state header.
-bool read_bounded(int fd, Buf &text) {
-  const size_t plen = strlen(kHeaderPrefix);
-  char chunk[4096];
-  while (text.size() <= kMaxStateBytes) {
-    size_t want = kMaxStateBytes + 1 - text.size();
-    ssize_t r = read(fd, chunk, want < sizeof chunk ? want : sizeof chunk);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) break;
-    text.add(chunk, r);
-    size_t n = text.size() < plen ? text.size() : plen;
-    if (memcmp(text.data(), kHeaderPrefix, n) != 0) break;
-  }
-  return true;
-}
-
-// Renaming over a state file that the caller may not write, or that nobody
-// may write, would put a writable file in its place.
-bool read_only(const Buf &path) {
-  struct stat st;
-  if (stat(path.data(), &st) != 0) return false;  // missing: made afresh
-  return (st.st_mode & 0222) == 0 || access(path.data(), W_OK) != 0;
-}
-
-bool write_all(int fd, const char *p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= w;
-  }
-  return true;
-}
-
 }  // namespace
 
 void complain(const char *what, const char *fmt, ...) {
@@ -302,100 +235,21 @@ bool parse_state(const char *what, const char *text, size_t n, State &s) {
 
 void serialize_state(const State &s, Buf &text) { serialize(s, text); }
 
-bool lock_state(const Buf &path, int *fd) {
-  struct stat st;
-  if (stat(path.data(), &st) == 0 && !regular_file(path, st)) return false;
-  Buf lock;
-  lock.add(path.data());
-  lock.add(".lock");
-  int f = open(lock.data(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (f < 0 && errno == ENOENT) {
-    if (!make_parents(path.data())) return false;
-    f = open(lock.data(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  }
-  if (f < 0) {
-    complain(path.data(), "cannot lock %s: %s", lock.data(), strerror(errno));
-    return false;
-  }
-  struct flock fl = {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  int r;
-  while ((r = fcntl(f, F_SETLKW, &fl)) != 0 && errno == EINTR) {
-  }
-  if (r != 0) {
-    complain(path.data(), "cannot lock %s: %s", lock.data(), strerror(errno));
-    close(f);
-    return false;
-  }
-  *fd = f;
-  return true;
-}
-
-void unlock_state(int fd) {
-  if (fd >= 0) close(fd);  // closing the file releases the lock
-}
-
-bool load_state(const Buf &path, State &s) {
+bool load_state(qvstore::Store &store, const Buf &path, State &s) {
   fresh_state(s);
-  // Without blocking: a FIFO put in place after lock_state looked must not
-  // keep the lock held while it waits for a writer.
-  int fd = open(path.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    complain(path.data(), "cannot read: %s", strerror(errno));
-    return false;
-  }
-  struct stat st;
-  Buf text;
-  bool ok = false;
-  if (fstat(fd, &st) != 0) {
-    complain(path.data(), "cannot read: %s", strerror(errno));
-  } else if (!regular_file(path, st)) {
-    // said why
-  } else if (static_cast<uint64_t>(st.st_size) <= kMaxStateBytes && !read_bounded(fd, text)) {
-    complain(path.data(), "cannot read: %s", strerror(errno));
-  } else if (static_cast<uint64_t>(st.st_size) > kMaxStateBytes ||
-             text.size() > kMaxStateBytes) {  // the latter: grew while being read
-    complain(path.data(), "larger than %zu bytes", kMaxStateBytes);
-  } else {
-    ok = true;
-  }
-  close(fd);
-  return ok && parse(path, text.data(), text.size(), s);
+  char *text;
+  size_t n;
+  if (store.read(&text, &n, kMaxStateBytes, kHeaderPrefix) != 0) return false;
+  if (!text) return true;  // none yet: a fresh gateway
+  bool ok = parse(path, text, n, s);
+  free(text);
+  return ok;
 }
 
-bool save_state(const Buf &path, const State &s) {
-  if (read_only(path)) {
-    complain(path.data(), "read-only, not replaced");
-    return false;
-  }
-  Buf text, tmp;
+bool save_state(qvstore::Store &store, const State &s) {
+  Buf text;
   serialize(s, text);
-  tmp.add(path.data());
-  tmp.add(".tmp");
-  int fd = open(tmp.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    complain(path.data(), "cannot write %s: %s", tmp.data(), strerror(errno));
-    return false;
-  }
-  bool ok = write_all(fd, text.data(), text.size());
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    complain(path.data(), "cannot write %s: %s", tmp.data(), strerror(err));
-    unlink(tmp.data());
-    return false;
-  }
-  if (rename(tmp.data(), path.data()) != 0) {
-    complain(path.data(), "cannot replace: %s", strerror(errno));
-    unlink(tmp.data());
-    return false;
-  }
-  return true;
+  return store.replace(text.data(), text.size()) == 0;
 }
 
 }  // namespace qvsim

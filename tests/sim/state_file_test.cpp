@@ -233,6 +233,38 @@ TEST_F(SimTest, ReadOnlyStateIsNeverReplaced) {
   EXPECT_FALSE(std::filesystem::exists(state_ + ".tmp"));
 }
 
+// A change keeps the state file's permission bits, whatever they were.
+TEST_F(SimTest, ReplacedStateKeepsItsMode) {
+  for (mode_t mode : {0600u, 0640u, 0664u}) {
+    ASSERT_EQ(fapi_port_setbitrate(2, 10), 0);
+    ASSERT_EQ(chmod(state_.c_str(), mode), 0);
+    ASSERT_EQ(fapi_port_setbitrate(2, 100), 0);
+    struct stat st;
+    ASSERT_EQ(stat(state_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+}
+
+// A state path that is a symbolic link (relative, through a second link)
+// stays one: the file it leads to is replaced, and locked beside it.
+TEST_F(SimTest, StateThatIsASymbolicLinkStaysOne) {
+  std::filesystem::create_directory(dir_ + "/real");
+  std::filesystem::create_symlink("real/state", dir_ + "/middle");
+  std::filesystem::create_symlink("middle", state_);
+  for (int32_t rate : {10, 100}) {  // first made, then replaced
+    ASSERT_EQ(fapi_port_setbitrate(2, rate), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(state_));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/middle"));
+    EXPECT_NE(ReadFile(dir_ + "/real/state").find("bitRate=" + std::to_string(rate)),
+              std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/real/state.lock"));
+  EXPECT_FALSE(std::filesystem::exists(state_ + ".lock"));
+  PortInfo info;
+  ASSERT_EQ(fapi_port_getbitrate(2, &info), 0);
+  EXPECT_EQ(info.bitRate, 100);
+}
+
 // The same for a caller that may not write a file it could rename over:
 // someone else's file in a directory of the caller's own.
 TEST_F(SimTest, StateOfAnotherUserIsNeverReplaced) {

@@ -1,0 +1,60 @@
+// The durable store shared by the platform backends: one file that is only
+// ever replaced whole (written aside, then renamed over it) while a lock
+// file beside it is held, so that concurrent processes never lose one
+// another's changes and a reader never sees half a file.
+//
+// A store path that is a symbolic link stays one: the file it leads to is
+// replaced, and the lock is taken beside that file. A replaced file keeps
+// its permission bits.
+#pragma once
+
+#include <stddef.h>
+
+namespace qvstore {
+
+// Told about every failure of the store, with the path as the caller named
+// it; null: failures are only returned.
+using Complain = void (*)(const char *path, const char *fmt, ...);
+
+class Store {
+ public:
+  // `sync`: flush the new file to the disk before it replaces the old one.
+  explicit Store(Complain complain, bool sync);
+  ~Store();
+  Store(const Store &) = delete;
+  Store &operator=(const Store &) = delete;
+
+  // Locks the store at `path` (kept by address until unlock): follows
+  // symbolic links to the file they lead to (which need not exist yet),
+  // refuses a path leading to anything but a regular file, creates missing
+  // directories and waits for the lock file "<file>.lock". 0 or -errno.
+  int lock(const char *path);
+  // Releases the lock; done by the destructor too.
+  void unlock();
+
+  // Reads the locked file whole into a buffer from malloc, NUL-terminated,
+  // that the caller frees: *text and *size. A missing file gives 0 with
+  // *text null. `prefix`: reading stops as soon as the first bytes differ
+  // from it (the caller's parser then refuses them); null: no such check.
+  // A file larger than `max` bytes is refused with -EFBIG.
+  int read(char **text, size_t *size, size_t max, const char *prefix);
+
+  // Replaces the locked file by `size` bytes of `text`. A file that is
+  // read-only, or that the caller may not write, is refused with -EACCES:
+  // renaming over it would put a writable file in its place.
+  int replace(const char *text, size_t size);
+
+  // The file the store's path leads to; valid while locked.
+  const char *file() const { return file_; }
+
+ private:
+  int fail(int err, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+
+  Complain complain_;
+  bool sync_;
+  const char *path_ = nullptr;
+  char *file_ = nullptr;
+  int lock_fd_ = -1;
+};
+
+}  // namespace qvstore

@@ -1,0 +1,255 @@
+// The Linux backend's configuration file: one row per directive.
+#include "conf.h"
+
+#include <errno.h>
+#include <linux/perf_event.h>
+#include <net/if.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/auxv.h>
+
+#include "config_file.h"
+
+namespace qvlinux {
+
+namespace {
+
+using qvconf::Line;
+using qvconf::parse_number;
+
+const char kDefaultPath[] = "/etc/quorvel/linux.conf";
+static_assert(kIfNameSize == IFNAMSIZ);
+
+Config &cfg(void *target) { return *static_cast<Config *>(target); }
+
+// As the kernel checks an interface name.
+bool valid_ifname(const char *s) {
+  size_t n = strlen(s);
+  if (n == 0 || n >= IFNAMSIZ || !strcmp(s, ".") || !strcmp(s, "..")) return false;
+  for (; *s; ++s)
+    if (*s == '/' || *s == ':' || *s == ' ' || (*s >= '\t' && *s <= '\r')) return false;
+  return true;
+}
+
+bool copy(char *dst, size_t size, const char *src) {
+  size_t n = strlen(src);
+  if (n >= size) return false;
+  memcpy(dst, src, n + 1);
+  return true;
+}
+
+const char *take_port(const Line &l, void *t) {
+  uint32_t port;
+  if (!parse_number(l.word[1], 1, kPorts, &port)) return "port number not in 1..15";
+  if (!valid_ifname(l.word[2])) return "not an interface name";
+  for (int i = 1; i <= kPorts; ++i)
+    if (i != static_cast<int>(port) && !strcmp(cfg(t).port[i], l.word[2]))
+      return "interface already mapped to another port";
+  copy(cfg(t).port[port], IFNAMSIZ, l.word[2]);
+  return nullptr;
+}
+
+const char *take_module(const Line &l, void *t) {
+  Config &c = cfg(t);
+  const char *name = l.word[1];
+  if (c.nmodules == kMaxModules) return "too many modules";
+  if (strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..") ||
+      !copy(c.module[c.nmodules], kNameSize, name))
+    return "not a module name";
+  ++c.nmodules;
+  return nullptr;
+}
+
+const char *take_led(const Line &l, void *t) {
+  uint32_t type;
+  if (!parse_number(l.word[1], 0, kLeds - 1, &type)) return "LED type not in 0..32";
+  const char *name = l.word[2];
+  if (strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..") ||
+      !copy(cfg(t).led[type], kNameSize, name))
+    return "not an LED class name";
+  return nullptr;
+}
+
+const char *take_state(const Line &l, void *t) {
+  uint32_t type, led;
+  if (!parse_number(l.word[1], 0, kIfTypes - 1, &type)) return "interface type not in 0..21";
+  if (!parse_number(l.word[2], 0, kLeds - 1, &led)) return "LED type not in 0..32";
+  cfg(t).state_led[type] = static_cast<int8_t>(led);
+  return nullptr;
+}
+
+const char *take_pattern(const Line &l, void *t) {
+  uint32_t state;
+  if (!parse_number(l.word[1], 0, kIfStates - 1, &state)) return "state not in 0..5";
+  Pattern &p = cfg(t).pattern[state];
+  const char *kind = l.word[2];
+  if (l.nwords == 3 && !strcmp(kind, "off")) {
+    p = Pattern{Pattern::Off, 0, 0};
+  } else if (l.nwords == 3 && !strcmp(kind, "on")) {
+    p = Pattern{Pattern::On, 0, 0};
+  } else if (l.nwords == 5 && !strcmp(kind, "timer")) {
+    uint32_t on, off;
+    if (!parse_number(l.word[3], 0, 0x7fffffff, &on) ||
+        !parse_number(l.word[4], 0, 0x7fffffff, &off))
+      return "timer takes the on and off times in milliseconds";
+    p = Pattern{Pattern::Timer, on, off};
+  } else {
+    return "expected off, on or timer <on_ms> <off_ms>";
+  }
+  return nullptr;
+}
+
+struct EventName {
+  const char *name;
+  uint64_t config;
+};
+const EventName kHardware[] = {
+    {"cpu-cycles", PERF_COUNT_HW_CPU_CYCLES},
+    {"instructions", PERF_COUNT_HW_INSTRUCTIONS},
+    {"cache-references", PERF_COUNT_HW_CACHE_REFERENCES},
+    {"cache-misses", PERF_COUNT_HW_CACHE_MISSES},
+    {"branch-instructions", PERF_COUNT_HW_BRANCH_INSTRUCTIONS},
+    {"branch-misses", PERF_COUNT_HW_BRANCH_MISSES},
+    {"bus-cycles", PERF_COUNT_HW_BUS_CYCLES},
+    {"stalled-cycles-frontend", PERF_COUNT_HW_STALLED_CYCLES_FRONTEND},
+    {"stalled-cycles-backend", PERF_COUNT_HW_STALLED_CYCLES_BACKEND},
+    {"ref-cycles", PERF_COUNT_HW_REF_CPU_CYCLES},
+};
+const EventName kSoftware[] = {
+    {"cpu-clock", PERF_COUNT_SW_CPU_CLOCK},
+    {"task-clock", PERF_COUNT_SW_TASK_CLOCK},
+    {"page-faults", PERF_COUNT_SW_PAGE_FAULTS},
+    {"context-switches", PERF_COUNT_SW_CONTEXT_SWITCHES},
+    {"cpu-migrations", PERF_COUNT_SW_CPU_MIGRATIONS},
+    {"minor-faults", PERF_COUNT_SW_PAGE_FAULTS_MIN},
+    {"major-faults", PERF_COUNT_SW_PAGE_FAULTS_MAJ},
+    {"alignment-faults", PERF_COUNT_SW_ALIGNMENT_FAULTS},
+    {"emulation-faults", PERF_COUNT_SW_EMULATION_FAULTS},
+};
+
+// A number in decimal or, after 0x, hexadecimal; nothing else.
+bool parse_u64(const char *s, uint64_t *out) {
+  if (!*s || *s == '-' || *s == '+' || *s == ' ') return false;
+  char *end;
+  errno = 0;
+  unsigned long long v = strtoull(s, &end, 0);
+  if (errno || *end) return false;
+  *out = v;
+  return true;
+}
+
+template <size_t N>
+bool find_event(const EventName (&names)[N], const char *name, uint64_t *config) {
+  for (const EventName &e : names)
+    if (!strcmp(e.name, name)) {
+      *config = e.config;
+      return true;
+    }
+  return false;
+}
+
+const char *take_event(const Line &l, void *t) {
+  uint32_t index;
+  if (!parse_number(l.word[1], 0, kEvents - 1, &index)) return "counter not in 0..5";
+  const char *spec = l.word[2];
+  const char *colon = strchr(spec, ':');
+  if (!colon) return "expected hw:<name>, sw:<name>, raw:<config> or <type>:<config>";
+  const char *rest = colon + 1;
+  size_t plen = colon - spec;
+  Event e = {true, 0, 0};
+  bool ok;
+  if (plen == 2 && !memcmp(spec, "hw", 2)) {
+    e.type = PERF_TYPE_HARDWARE;
+    ok = find_event(kHardware, rest, &e.config);
+  } else if (plen == 2 && !memcmp(spec, "sw", 2)) {
+    e.type = PERF_TYPE_SOFTWARE;
+    ok = find_event(kSoftware, rest, &e.config);
+  } else if (plen == 3 && !memcmp(spec, "raw", 3)) {
+    e.type = PERF_TYPE_RAW;
+    ok = parse_u64(rest, &e.config);
+  } else {
+    char type[12];
+    ok = plen > 0 && plen < sizeof type;
+    if (ok) {
+      memcpy(type, spec, plen);
+      type[plen] = '\0';
+      ok = parse_number(type, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
+    }
+  }
+  if (!ok) return "not a perf event";
+  cfg(t).event[index] = e;
+  return nullptr;
+}
+
+const char *take_window(const Line &l, void *t) {
+  if (!parse_number(l.word[1], 1, 60000, &cfg(t).window_ms)) return "not in 1..60000 ms";
+  return nullptr;
+}
+
+// The backend runs the program named here: only an absolute path.
+const char *take_path(const Line &l, char *dst) {
+  if (l.word[1][0] != '/' || !copy(dst, kPathSize, l.word[1])) return "not an absolute path";
+  return nullptr;
+}
+const char *take_nft(const Line &l, void *t) { return take_path(l, cfg(t).nft); }
+const char *take_store(const Line &l, void *t) { return take_path(l, cfg(t).store); }
+
+const char *take_offload(const Line &l, void *t) {
+  if (!strcmp(l.word[1], "on"))
+    cfg(t).offload = true;
+  else if (!strcmp(l.word[1], "off"))
+    cfg(t).offload = false;
+  else
+    return "expected on or off";
+  return nullptr;
+}
+
+const qvconf::Directive kDirectives[] = {
+    {"port", 2, 2, take_port},     {"module", 1, 1, take_module},   {"led", 2, 2, take_led},
+    {"state", 2, 2, take_state},   {"pattern", 2, 4, take_pattern}, {"event", 2, 2, take_event},
+    {"window", 1, 1, take_window}, {"nft", 1, 1, take_nft},         {"offload", 1, 1, take_offload},
+    {"store", 1, 1, take_store},
+};
+
+void defaults(Config &c) {
+  memset(&c, 0, sizeof c);
+  for (int8_t &led : c.state_led) led = -1;
+  c.window_ms = 100;
+  copy(c.nft, sizeof c.nft, "/usr/sbin/nft");
+  copy(c.store, sizeof c.store, "/var/lib/quorvel/linux.state");
+}
+
+Config g_config;
+int g_result = 1;  // 1: not read yet
+
+}  // namespace
+
+int read_config_file(const char *path, Config *config) {
+  defaults(*config);
+  int r = qvconf::read_config(path, kDirectives, sizeof kDirectives / sizeof kDirectives[0], config,
+                              "quorvel-linux");
+  return r == 0 ? 0 : -EINVAL;
+}
+
+int config(const Config **config) {
+  if (g_result == 1) {
+    // A process running with more privileges than its caller (set-user-ID,
+    // file capabilities) does not take the file from the caller's
+    // environment.
+    const char *path = getauxval(AT_SECURE) ? nullptr : getenv("QUORVEL_LINUX_CONFIG");
+    g_result = read_config_file(path && *path ? path : kDefaultPath, &g_config);
+  }
+  *config = &g_config;
+  return g_result;
+}
+
+int port_interface(int32_t port, const char **ifname) {
+  const Config *c;
+  int r = config(&c);
+  if (r != 0) return r;
+  if (port < 1 || port > kPorts || !c->port[port][0]) return -ENODEV;
+  *ifname = c->port[port];
+  return 0;
+}
+
+}  // namespace qvlinux

@@ -1,0 +1,59 @@
+// The Linux backend's configuration: /etc/quorvel/linux.conf, or the file
+// named by QUORVEL_LINUX_CONFIG. It is read once per process, on the first
+// operation; a missing file is an empty configuration. A bad line is
+// reported once on stderr ("quorvel-linux: FILE:LINE: problem") and every
+// operation then fails with -EINVAL.
+#pragma once
+
+#include <stdint.h>
+
+namespace qvlinux {
+
+constexpr int kPorts = 15;       // switch ports 1..15
+constexpr int kLeds = 33;        // LED types 0..32
+constexpr int kIfTypes = 22;     // interface types 0..21
+constexpr int kIfStates = 6;     // interface states 0..5
+constexpr int kEvents = 6;       // counters of ProcessorStat
+constexpr int kMaxModules = 32;  // module lines
+constexpr int kNameSize = 64;    // module and LED class names, NUL included
+constexpr int kPathSize = 256;   // paths, NUL included
+constexpr int kIfNameSize = 16;  // interface names, NUL included (IFNAMSIZ)
+
+struct Pattern {
+  enum Kind : uint8_t { Unset, Off, On, Timer } kind;
+  uint32_t on_ms, off_ms;  // Timer
+};
+
+// A perf event (perf_event_attr's type and config).
+struct Event {
+  bool set;
+  uint32_t type;
+  uint64_t config;
+};
+
+struct Config {
+  char port[kPorts + 1][kIfNameSize];  // port[1..15]: the interface; "": not mapped
+  int nmodules;                        // 0: the backend's own list
+  char module[kMaxModules][kNameSize];
+  char led[kLeds][kNameSize];  // LED class name of each LED type; "": none
+  int8_t state_led[kIfTypes];  // LED type showing an interface type; -1: none
+  Pattern pattern[kIfStates];  // what that LED does in each interface state
+  Event event[kEvents];        // ProcessorStat counters, in record order
+  uint32_t window_ms;          // counting window of the processor counters
+  char nft[kPathSize];         // the nft program
+  bool offload;                // hardware offload of the flowtable
+  char store[kPathSize];       // the durable store
+};
+
+// The configuration of this process, read on first use: 0 and *config, or
+// -EINVAL after a bad line.
+int config(const Config **config);
+
+// The interface of a mapped port: 0, or -ENODEV for a port that is not
+// mapped (any number outside 1..15 included); -EINVAL for a bad file.
+int port_interface(int32_t port, const char **ifname);
+
+// For tests: parses `path` into `config` as the first operation would.
+int read_config_file(const char *path, Config *config);
+
+}  // namespace qvlinux

@@ -20,13 +20,14 @@ namespace {
 
 // What the backend itself needs when the configuration names no module:
 // tc's clsact qdisc, matchall and u32 classifiers and mirred action
-// (mirroring), nf_tables with its flowtable (acceleration), and the LED
-// triggers of the led command.
+// (mirroring), nf_tables with connection tracking and its flowtable
+// (acceleration), and the LED triggers of the led command (the NAND disk
+// trigger comes with the NAND flash driver, which is the device's to load).
 const char *const kOwnModules[] = {
-    "sch_ingress",        "cls_matchall",      "cls_u32",
-    "act_mirred",         "nf_tables",         "nf_flow_table",
-    "nf_flow_table_inet", "nft_flow_offload",  "ledtrig_timer",
-    "ledtrig_netdev",     "ledtrig_heartbeat", "ledtrig_default_on",
+    "sch_ingress",        "cls_matchall",  "cls_u32",        "act_mirred",
+    "nf_tables",          "nft_ct",        "nf_flow_table",  "nf_flow_table_inet",
+    "nft_flow_offload",   "ledtrig_timer", "ledtrig_netdev", "ledtrig_heartbeat",
+    "ledtrig_default_on",
 };
 
 // The modules of sys_init, in their order.
@@ -190,6 +191,31 @@ int read_ipv6(uint8_t *enabled) {
   return 0;
 }
 
+// The switches as they were before a write, to set them back.
+struct Switches {
+  int written;
+  char before[2][16];
+};
+
+// Writes both switches for `enabled` (the first: all, which the kernel
+// copies to default): 0 or -errno; `saved` tells what was written.
+int write_ipv6(bool enabled, Switches *saved) {
+  saved->written = 0;
+  for (int i = 0; i < 2; ++i) {
+    int r = qvsysfs::read_value(kDisableIpv6[i], saved->before[i], sizeof saved->before[i]);
+    // A kernel without IPv6 has it disabled already.
+    if (r == -ENOENT && i == 0 && !enabled) return 0;
+    if (r < 0) return r;
+    if ((r = qvsysfs::write_value(kDisableIpv6[i], enabled ? "0" : "1")) != 0) return r;
+    saved->written = i + 1;
+  }
+  return 0;
+}
+
+void restore_ipv6(const Switches &saved) {
+  for (int i = 0; i < saved.written; ++i) qvsysfs::write_value(kDisableIpv6[i], saved.before[i]);
+}
+
 // Whether the process may change the kernel's network settings.
 bool net_admin() {
   __user_cap_header_struct head = {_LINUX_CAPABILITY_VERSION_3, 0};
@@ -258,26 +284,15 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   size_t size = 0;
   if ((r = store.lock(c->store)) != 0 || (r = store.read(&text, &size, kMaxStore, nullptr)) != 0)
     return r;
-  // A kernel without IPv6 has it disabled already.
-  char before[2][16] = {};
-  int have = qvsysfs::read_value(kDisableIpv6[0], before[0], sizeof before[0]);
-  if (have == -ENOENT && !cfg->ipv6Enabled) have = 0;
-  r = have < 0 ? have : 0;
-  if (have > 0 && (r = qvsysfs::read_value(kDisableIpv6[1], before[1], sizeof before[1])) > 0)
-    r = 0;
-  int written = 0;
-  while (have > 0 && r == 0 && written < 2) {
-    r = qvsysfs::write_value(kDisableIpv6[written], cfg->ipv6Enabled ? "0" : "1");
-    if (r == 0) ++written;
-  }
+  Switches saved;
+  r = write_ipv6(cfg->ipv6Enabled, &saved);
   if (r == 0) {
     size_t n;
     char *next = updated_store(text ? text : "", size, *cfg, &n);
     r = next ? store.replace(next, n) : -ENOMEM;
     free(next);
   }
-  if (r != 0)
-    while (written-- > 0) qvsysfs::write_value(kDisableIpv6[written], before[written]);
+  if (r != 0) restore_ipv6(saved);
   free(text);
   return r;
 }

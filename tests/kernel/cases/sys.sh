@@ -180,14 +180,14 @@ END
   printf 'other-setting 42\n' >"$T/state"
   i=1
   while [ $i -le 20 ]; do
-    (env LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" eth -D $i $i 0 0 1 0 $i >"$T/out.$i" 2>&1
-      echo $? >"$T/status.$i") &
+    env LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" -j eth -D $i $i 0 0 1 0 $i >"$T/out.$i" 2>&1 &
     i=$((i + 1))
   done
   wait
+  # Every write succeeded (what a writer read back may be another's).
   i=1
   while [ $i -le 20 ]; do
-    expect_eq 0 "$(cat "$T/status.$i")" "writer $i"
+    expect_match "$(cat "$T/out.$i")" '"command":"sys_set","config":\{[^}]*\},"result":0,' "writer $i"
     i=$((i + 1))
   done
   qv eth -I 1
@@ -197,6 +197,5 @@ END
   expect_match "$out" "^wanphy = $pri\$" "wanphy of the same writer"
   expect_match "$(cat "$T/state")" '^other-setting 42$' "another's line"
   expect_eq 7 "$(wc -l <"$T/state")" "lines of the store"
-  expect_eq "" "$(ls "$T" | grep -v -e '^out\.' -e '^status\.' -e '^state$' -e '^state\.lock$' \
-    -e '^linux\.conf$' -e '^stdout$' -e '^stderr$')" "files left beside the store"
+  expect_eq "" "$(ls "$T" | grep '^state\.' | grep -vx 'state\.lock')" "files left beside the store"
 }

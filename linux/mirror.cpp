@@ -2,8 +2,8 @@
 // interface, and in each of its two directions one filter of the
 // backend's own whose action (mirred, egress mirror) sends a copy of every
 // packet out of the mirror interface. The filter is a matchall one, or,
-// where the kernel has no matchall classifier, a u32 one matching every
-// packet.
+// where the kernel has no matchall classifier or another's u32 filters sit
+// at the backend's place, a u32 one matching every packet.
 //
 // The backend's filters are told from everything else on the interface by
 // their place and a mark: a priority of the backend's in each direction,

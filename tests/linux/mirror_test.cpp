@@ -42,8 +42,7 @@ void Links() {
   const char *const pairs[][2] = {{"qvcap", "qvpeer"}, {"qvmon", "qvsink"}, {"qvoth", "qvoth1"}};
   for (const auto &p : pairs) {
     ASSERT_EQ(linuxtest::add_veth(s, p[0], p[1]), 0) << p[0];
-    ASSERT_EQ(linuxtest::set_up(s, p[0], true), 0);
-    ASSERT_EQ(linuxtest::set_up(s, p[1], true), 0);
+    for (const char *name : p) ASSERT_EQ(run({"ip", "link", "set", name, "up"}, {}).status, 0);
   }
 }
 
@@ -70,7 +69,7 @@ void SendFrames(const char *ifname, int n) {
 
 // The packets an interface has sent, from `ip -s -o link`.
 long SentBy(const char *ifname) {
-  linuxtest::Run r = run({"ip", "-s", "-o", "link", "show", ifname}, {});
+  auto r = run({"ip", "-s", "-o", "link", "show", ifname}, {});
   // "... TX: bytes packets ...\    <bytes> <packets> ..."
   size_t tx = r.out.find("TX:");
   if (r.status != 0 || tx == std::string::npos) return -1;
@@ -96,7 +95,7 @@ const char kUsage[] = "Usage:\ninterface to be mirrored(LAN or WAN); Mirror Inte
 TEST(Mirror, CopiesFramesOfBothDirectionsUntilDisabled) {
   MIRROR_TEST_SETUP();
   ConfigFile conf("");
-  linuxtest::Run r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+  auto r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kUsage) +
                        "interface to be mirrored = qvcap\nMirror interface=qvmon\n"
@@ -135,13 +134,12 @@ TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
   for (int d = 0; d < 2; ++d)
     for (const char *pref : prefs[d]) {
       const char *dir = d ? "egress" : "ingress";
-      linuxtest::Run t =
-          run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32", "0",
-               "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},
-              {});
+      auto t = run({"tc", "filter", "add", "dev", "qvcap", dir, "pref", pref, "u32", "match", "u32",
+                    "0", "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},
+                   {});
       ASSERT_EQ(t.status, 0) << t.err;
     }
-  linuxtest::Run r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+  auto r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   for (const char *dir : {"ingress", "egress"}) {
     std::string f = Filters(dir);
@@ -176,7 +174,7 @@ TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
   for (const Case &c : cases) {
     std::vector<std::string> words = {"eth"};
     words.insert(words.end(), c.words.begin(), c.words.end());
-    linuxtest::Run r = quorvel(conf, words);
+    auto r = quorvel(conf, words);
     std::string what = c.words[1] + " " + c.words[2] + " " + c.words[3];
     EXPECT_EQ(r.status, c.status) << what;
     if (c.status) {

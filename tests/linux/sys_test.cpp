@@ -54,9 +54,8 @@ TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
   LINUXTEST_NETNS();
   TempDir dir;
   ConfigFile conf("store " + (dir / "sub/state") + "\n");
-  linuxtest::Run r =
-      quorvel(conf, {"eth", "--sys_set", "priwan=ETH", "secwan=CELL", "secActive=ETH", "qosena=1",
-                     "ipv6ena=0", "wanlteEna=3", "wanphy=DSLATM"});
+  auto r = quorvel(conf, {"eth", "--sys_set", "priwan=ETH", "secwan=CELL", "secActive=ETH",
+                          "qosena=1", "ipv6ena=0", "wanlteEna=3", "wanphy=DSLATM"});
   EXPECT_EQ(r.status, 0) << r.err;
   const char kWritten[] =
       "Primary WAN = 1\nSecondary WAN = 5\nSecondary Active = 1\nqosEnabled = 1\n"
@@ -100,12 +99,12 @@ TEST(Sys, ADamagedStoreFailsTheReadAndAWholeRecordReplacesIt) {
   ConfigFile conf("store " + (dir / "state") + "\n");
   for (const char *bad : {"priWan x\n", "secActive 2\n", "wanphy 2147483648\n", "priWan \n"}) {
     WriteFile(dir / "state", bad);
-    linuxtest::Run r = quorvel(conf, {"eth", "--sys_get"});
+    auto r = quorvel(conf, {"eth", "--sys_get"});
     EXPECT_EQ(r.status, 256 - EINVAL) << bad;
     EXPECT_EQ(r.err.rfind("quorvel-linux: " + (dir / "state") + ": line 1: ", 0), 0u) << r.err;
   }
   WriteFile(dir / "state", "wanphy -2147483648\n");
-  linuxtest::Run r = quorvel(conf, {"eth", "--sys_get"});
+  auto r = quorvel(conf, {"eth", "--sys_get"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("wanphy = -2147483648\n"), std::string::npos) << r.out;
 }
@@ -131,7 +130,7 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
     return linuxtest::run(argv, {std::string("LD_LIBRARY_PATH=") + linuxtest::kBackendDir,
                                  "QUORVEL_LINUX_CONFIG=" + conf.path()});
   };
-  linuxtest::Run r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
+  auto r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_NE(r.out.find("\"result\":-1,\"read_result\":0,"), std::string::npos) << r.out;
   r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
@@ -149,7 +148,7 @@ TEST(Sys, ModuleNamesOfTheConfigurationAreModuleNamesOnly) {
   LINUXTEST_TOOL();
   for (const char *name : {"../../tmp/x", "/lib/modules/x.ko", "x.ko", "a;b", "$(id)"}) {
     ConfigFile conf(std::string("module ") + name + "\n");
-    linuxtest::Run r = quorvel(conf, {"eth", "-A", "1"});
+    auto r = quorvel(conf, {"eth", "-A", "1"});
     EXPECT_EQ(r.status, 256 - EINVAL) << name;
     EXPECT_EQ(r.out, "FAPI sys init FAIL..\nInvalid Command \n") << name;
     EXPECT_EQ(r.err, "quorvel-linux: " + conf.path() + ":1: module: not a module name\n") << name;

@@ -93,11 +93,17 @@ int kernel_dirs(ModuleDirs *d, char (&lib)[kPath]) {
   return r;
 }
 
-// The name, checked and normalized.
-int kernel_name(const char *name, char (&out)[kModuleNameMax + 1]) {
+// A module of the running kernel: its name, checked and normalized, and
+// the kernel's directories.
+struct Kernel {
+  char name[kModuleNameMax + 1];
+  char lib[kPath];
+  ModuleDirs dirs;
+};
+int kernel_module(const char *name, Kernel *k) {
   if (!module_name_ok(name)) return -EINVAL;
-  normalize(name, out);
-  return 0;
+  normalize(name, k->name);
+  return kernel_dirs(&k->dirs, k->lib);
 }
 
 constexpr int kMaxDeps = 64;
@@ -172,12 +178,11 @@ int find_module(const ModuleDirs &d, const char *name, char **out) {
 }
 
 int load_module(const char *name) {
-  char n[kModuleNameMax + 1];
-  int r = kernel_name(name, n);
+  Kernel km;
+  int r = kernel_module(name, &km);
   if (r != 0) return r;
-  ModuleDirs d;
-  char lib[kPath];
-  if ((r = kernel_dirs(&d, lib)) != 0) return r;
+  const ModuleDirs &d = km.dirs;
+  const char *n = km.name;
   if (present(d, n) != Present::No || builtin_module(d, n)) return 0;
   char *line;
   if ((r = find_module(d, n, &line)) != 0) return r;
@@ -193,12 +198,11 @@ int load_module(const char *name) {
 }
 
 int unload_module(const char *name) {
-  char n[kModuleNameMax + 1];
-  int r = kernel_name(name, n);
+  Kernel km;
+  int r = kernel_module(name, &km);
   if (r != 0) return r;
-  ModuleDirs d;
-  char lib[kPath];
-  if ((r = kernel_dirs(&d, lib)) != 0) return r;
+  const ModuleDirs &d = km.dirs;
+  const char *n = km.name;
   char *line = nullptr;
   Present p = present(d, n);
   int known = find_module(d, n, &line);

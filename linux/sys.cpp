@@ -216,6 +216,13 @@ void restore_ipv6(const Switches &saved) {
   for (int i = 0; i < saved.written; ++i) qvsysfs::write_value(kDisableIpv6[i], saved.before[i]);
 }
 
+// The configuration, for an operation on the record `cfg`: 0, or -EINVAL
+// for a bad configuration or no record.
+int settings_config(const SysCfg *cfg, const qvlinux::Config **c) {
+  int r = qvlinux::config(c);
+  return r != 0 ? r : cfg ? 0 : -EINVAL;
+}
+
 // Whether the process may change the kernel's network settings.
 bool net_admin() {
   __user_cap_header_struct head = {_LINUX_CAPABILITY_VERSION_3, 0};
@@ -252,9 +259,8 @@ QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
   // The durable store, and the sysctls net.ipv6.conf.{all,default}.
   // disable_ipv6 (procfs).
   const qvlinux::Config *c;
-  int r = qvlinux::config(&c);
+  int r = settings_config(cfg, &c);
   if (r != 0) return r;
-  if (!cfg) return -EINVAL;
   SysCfg got = {};
   qvstore::Store store(complain, false);
   char *text = nullptr;
@@ -275,9 +281,8 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   // The sysctls net.ipv6.conf.{all,default}.disable_ipv6 (procfs), then the
   // durable store, under its lock; a failure leaves both as they were.
   const qvlinux::Config *c;
-  int r = qvlinux::config(&c);
+  int r = settings_config(cfg, &c);
   if (r != 0) return r;
-  if (!cfg) return -EINVAL;
   if (!net_admin()) return -EPERM;
   qvstore::Store store(complain, true);
   char *text = nullptr;

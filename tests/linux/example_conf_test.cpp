@@ -4,24 +4,13 @@
 #include <string>
 
 #include "conf.h"
-#include "netns.h"
+#include "files.h"
 
 namespace {
 
-std::string Example() {
-  std::string text;
-  FILE *f = fopen(linuxtest::kExampleConfig, "r");
-  if (!f) return "";
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  fclose(f);
-  return text;
-}
-
 TEST(ExampleConf, EveryExampleLineIsADirectiveOfTheReader) {
-  std::string text = Example();
-  ASSERT_NE(text, "");
+  std::string text = linuxtest::read_file(linuxtest::kExampleConfig);
+  ASSERT_NE(text, "(missing)");
   qvlinux::Config c;
   {
     linuxtest::ConfigFile as_installed(text);

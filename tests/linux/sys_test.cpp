@@ -4,44 +4,19 @@
 // refusals, and the module names of the configuration.
 #include <sys/stat.h>
 
-#include "netns.h"
+#include "files.h"
 
 namespace {
 
 using linuxtest::ConfigFile;
 using linuxtest::quorvel;
 
-// A directory of the test's own, removed with what it holds.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/quorvel-sys-test-XXXXXX";
-    path_ = mkdtemp(tmpl) ? tmpl : "";
-  }
-  ~TempDir() { linuxtest::run({"rm", "-rf", path_}, {}); }
-  std::string operator/(const char *name) const { return path_ + "/" + name; }
-  const std::string &path() const { return path_; }
+using linuxtest::TempDir;
 
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string &path) {
-  std::string text;
-  FILE *f = fopen(path.c_str(), "r");
-  if (!f) return "(missing)";
-  char buf[256];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  fclose(f);
-  return text;
-}
+std::string ReadFile(const std::string &path) { return linuxtest::read_file(path); }
 
 void WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr) << path;
-  fputs(text.c_str(), f);
-  fclose(f);
+  ASSERT_TRUE(linuxtest::write_file(path, text)) << path;
 }
 
 const char kAll[] = "/proc/sys/net/ipv6/conf/all/disable_ipv6";

@@ -4,6 +4,18 @@
 # read back by the next process, and concurrent writers lose nothing.
 
 loaded() { lsmod | grep -q "^$1 "; }
+# expect_loaded WHEN MODULE...: each is loaded; expect_unloaded WHEN
+# MODULE...: none is.
+expect_loaded() {
+  _when=$1
+  shift
+  for _m; do loaded "$_m" || fail "$_m not loaded $_when"; done
+}
+expect_unloaded() {
+  _when=$1
+  shift
+  for _m; do ! loaded "$_m" || fail "$_m still loaded $_when"; done
+}
 
 test_init_and_uninit_load_and_unload_the_named_modules() {
   config <<END
@@ -12,18 +24,18 @@ module act_mirred
 module cls_matchall
 module ledtrig-timer
 END
-  for m in act_mirred cls_matchall ledtrig_timer; do ! loaded $m || die "$m is loaded before"; done
+  expect_unloaded "before" act_mirred cls_matchall ledtrig_timer
   qv eth -A 1
   expect_status 0
   expect_eq "FAPI eth init SUCCESS.." "$out" "stdout"
-  for m in act_mirred cls_matchall ledtrig_timer; do loaded $m || fail "$m not loaded by -A 1"; done
+  expect_loaded "by -A 1" act_mirred cls_matchall ledtrig_timer
   # Loaded already: nothing to do, and no failure.
   qv eth --sys_init
   expect_status 0 "--sys_init again"
   qv eth -U 1
   expect_status 0
   expect_match "$out" '^FAPI sys uninit SUCCESS\.\.$' "unload line"
-  for m in act_mirred cls_matchall ledtrig_timer; do ! loaded $m || fail "$m still loaded after -U 1"; done
+  expect_unloaded "after -U 1" act_mirred cls_matchall ledtrig_timer
   # Not loaded: nothing to do.
   qv eth --sys_uninit
   expect_status 0 "--sys_uninit again"
@@ -37,14 +49,10 @@ module nft_flow_offload
 END
   qv eth -A 1
   expect_status 0
-  for m in nft_flow_offload nf_flow_table nf_tables nfnetlink; do
-    loaded $m || fail "$m not loaded with nft_flow_offload"
-  done
+  expect_loaded "with nft_flow_offload" nft_flow_offload nf_flow_table nf_tables nfnetlink
   qv eth -U 1
   expect_status 0
-  for m in nft_flow_offload nf_flow_table nf_tables; do
-    ! loaded $m || fail "$m still loaded after -U 1"
-  done
+  expect_unloaded "after -U 1" nft_flow_offload nf_flow_table nf_tables
 }
 
 test_a_module_in_use_stays_and_the_unload_fails() {
@@ -69,14 +77,10 @@ store $T/state
 END
   qv eth -A 1
   expect_status 0
-  for m in sch_ingress cls_matchall act_mirred nf_tables ledtrig_timer; do
-    loaded $m || fail "$m not loaded by default"
-  done
+  expect_loaded "by default" sch_ingress cls_matchall act_mirred nf_tables ledtrig_timer
   qv eth -U 1
   expect_status 0
-  for m in cls_matchall act_mirred ledtrig_timer; do
-    ! loaded $m || fail "$m still loaded after -U 1"
-  done
+  expect_unloaded "after -U 1" cls_matchall act_mirred ledtrig_timer
 }
 
 test_built_in_and_missing_modules() {

@@ -112,8 +112,9 @@ bool parse_value(const Field &f, const char *s, size_t n, SysCfg *cfg) {
   return true;
 }
 
-// Calls `each(line, length, field)` on every line of the store's text
-// (field: null for a line that is not one of the stored fields).
+// Calls `each(line, length, field, blank)` on every line of the store's
+// text: `field` null for a line that is not one of the stored fields,
+// `blank` the blank after its name.
 template <typename F>
 void each_line(const char *text, size_t size, F each) {
   const char *end = text + size;

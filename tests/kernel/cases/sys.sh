@@ -182,9 +182,17 @@ store $T/state
 END
   # A line of another's in the store survives every replacement.
   printf 'other-setting 42\n' >"$T/state"
+  # Twenty at once: the even ones with the short syntax (numbers), the odd
+  # ones with the long one (mode names), each naming every stored field.
   i=1
   while [ $i -le 20 ]; do
-    env LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" -j eth -D $i $i 0 0 1 0 $i >"$T/out.$i" 2>&1 &
+    if [ $((i % 2)) -eq 0 ]; then
+      set -- eth -D $i $i 0 0 1 0 $i
+    else
+      mode=$(echo "NONE ETH DSLxTM DSLPTM DSLATM CELL" | cut -d ' ' -f $((i % 6 + 1)))
+      set -- eth --sys_set priwan=$mode secwan=$mode secActive=NONE qosena=0 wanlteEna=0 wanphy=$mode
+    fi
+    env LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" -j "$@" >"$T/out.$i" 2>&1 &
     i=$((i + 1))
   done
   wait

@@ -102,7 +102,7 @@ void Store::unlock() {
   file_ = nullptr;
 }
 
-int Store::lock(const char *path) {
+int Store::lock(const char *path, bool shared) {
   unlock();
   path_ = path;
   // Only a regular file can be a store: no lock file is made beside a
@@ -117,7 +117,11 @@ int Store::lock(const char *path) {
   if (!file_) return fail(errno, "cannot read: %s", strerror(errno));
   char *lock = joined(file_, strlen(file_), ".lock", "");
   if (!lock) return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
-  int f = open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int f = open(lock, shared ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (f < 0 && errno == ENOENT && shared) {
+    free(lock);
+    return 0;
+  }
   if (f < 0 && errno == ENOENT) {
     // Creates the missing directories above the file.
     for (char *slash = strchr(file_ + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
@@ -136,7 +140,7 @@ int Store::lock(const char *path) {
   int r = -1;
   if (f >= 0) {
     struct flock fl = {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
     while ((r = fcntl(f, F_SETLKW, &fl)) != 0 && errno == EINTR) {
     }

@@ -28,7 +28,10 @@ class Store {
   // symbolic links to the file they lead to (which need not exist yet),
   // refuses a path leading to anything but a regular file, creates missing
   // directories and waits for the lock file "<file>.lock". 0 or -errno.
-  int lock(const char *path);
+  // `shared`: for reading only, beside other readers, by a caller that may
+  // not write there: the lock file is opened for reading and never made,
+  // and a store without one (never written) is read without a lock.
+  int lock(const char *path, bool shared = false);
   // Releases the lock; done by the destructor too.
   void unlock();
 

@@ -85,9 +85,13 @@ function(quorvel_relro_layout kind out)
   endif()
   # With RELRO, DATA_SEGMENT_ALIGN starts the data on a page boundary (and
   # the linker then moves it up); the data start instead at the address on
-  # the next page that matches the text's end, as without RELRO.
+  # the next page that matches the text's end, as without RELRO. When the
+  # linker lays the RELRO sections out again so that they end where the
+  # region ends, it may start them a few bytes later (where their
+  # alignments left gaps): DATA_SEGMENT_ALIGN then gives that start, which
+  # is kept, for the region to begin at its first section.
   string(REPLACE "${align}"
-    "  HIDDEN (__relro_layout_text_end = .);\n${align}  . = (. & ~(CONSTANT (MAXPAGESIZE) - 1)) + (__relro_layout_text_end & (CONSTANT (MAXPAGESIZE) - 1));\n"
+    "  HIDDEN (__relro_layout_text_end = .);\n${align}  . = MAX (., (. & ~(CONSTANT (MAXPAGESIZE) - 1)) + (__relro_layout_text_end & (CONSTANT (MAXPAGESIZE) - 1)));\n"
     script "${script}")
   string(REPLACE "${relro_end}"
     "  .relro_padding (NOLOAD) : { . = ALIGN (CONSTANT (MAXPAGESIZE)); }\n${relro_end}  . += ADDR (.relro_padding) & (CONSTANT (MAXPAGESIZE) - 1);\n"

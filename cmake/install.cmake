@@ -1,4 +1,4 @@
-# What `cmake --install` lays out, in two components:
+# What `cmake --install` lays out, in three components:
 #   tool  bin/quorvel, quorvel(8), the bash completion, and the package's
 #         copyright and changelog in share/doc/quorvel;
 #   sim   the simulated gateway (libsysfapi.so and libethfapi.so in the
@@ -6,7 +6,12 @@
 #         its copyright, changelog and lintian overrides. It is installed
 #         only when named (`cmake --install <build> --component sim`): a
 #         gateway has the real libraries under these names.
-# `cpack` makes a Debian package of each: quorvel and quorvel-sim.
+#   linux the platform libraries over the Linux kernel, under the same
+#         names in the same directory, quorvel-linux(7), an example
+#         configuration in /etc/quorvel/linux.conf, and their copyright,
+#         changelog and lintian overrides; also only when named.
+# `cpack` makes a Debian package of each: quorvel, quorvel-sim and
+# quorvel-linux.
 #
 # Directories made on the way get 0755 whatever the umask of the one who
 # installs or packages (cpack takes this setting over), as the files do.
@@ -38,7 +43,7 @@ endif()
 set_target_properties(quorvel PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/lib")
 function(quorvel_install_cleanup component)
   set(only "")
-  if(component STREQUAL "sim")
+  if(NOT component STREQUAL "tool")
     set(only EXCLUDE_FROM_ALL)
   endif()
   set(files "")
@@ -90,6 +95,8 @@ install(FILES ${PROJECT_BINARY_DIR}/doc/quorvel.8.gz DESTINATION ${CMAKE_INSTALL
         COMPONENT tool)
 install(FILES ${PROJECT_BINARY_DIR}/doc/quorvel-sim.7.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
         COMPONENT sim EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_BINARY_DIR}/doc/quorvel-linux.7.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
+        COMPONENT linux EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/quorvel
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT tool)
 
@@ -100,6 +107,14 @@ if(NOT QUORVEL_PLATFORM_LIB_DIR)
   quorvel_install_cleanup(sim ${quorvel_sim_libdir}/libsysfapi.so
                               ${quorvel_sim_libdir}/libethfapi.so)
 endif()
+# The Linux backend's, in the same place under the same names, and its
+# example configuration, which stays the system's own once installed (a
+# conffile of the package).
+install(TARGETS quorvel_linux_sysfapi quorvel_linux_ethfapi LIBRARY DESTINATION ${quorvel_sim_libdir}
+        PERMISSIONS ${quorvel_file_mode} COMPONENT linux EXCLUDE_FROM_ALL)
+quorvel_install_cleanup(linux ${quorvel_sim_libdir}/libsysfapi.so ${quorvel_sim_libdir}/libethfapi.so)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux.conf DESTINATION /etc/quorvel
+        PERMISSIONS ${quorvel_file_mode} COMPONENT linux EXCLUDE_FROM_ALL)
 
 # Each package's copyright (the machine-readable format) and changelog
 # (Debian's format, gzip -9n, with the maintainer of this build). The
@@ -111,11 +126,14 @@ endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
 quorvel_compress(${PROJECT_BINARY_DIR}/doc/changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 list(APPEND built_docs ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-foreach(package quorvel quorvel-sim)
+foreach(package quorvel quorvel-sim quorvel-linux)
   set(component tool)
   set(only "")
   if(package STREQUAL "quorvel-sim")
     set(component sim)
+    set(only EXCLUDE_FROM_ALL)
+  elseif(package STREQUAL "quorvel-linux")
+    set(component linux)
     set(only EXCLUDE_FROM_ALL)
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
@@ -126,9 +144,11 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/quorvel.schema.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel PERMISSIONS ${quorvel_file_mode}
         COMPONENT tool)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvel-sim.lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvel-sim
-        PERMISSIONS ${quorvel_file_mode} COMPONENT sim EXCLUDE_FROM_ALL)
+foreach(component sim linux)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvel-${component}.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvel-${component}
+          PERMISSIONS ${quorvel_file_mode} COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 
 add_custom_target(quorvel_docs ALL DEPENDS ${built_docs})
 # Building the tool alone (--target quorvel) is enough to install it.
@@ -144,9 +164,9 @@ add_dependencies(quorvel quorvel_docs)
 # that a commit always gives the same packages.
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL tool sim)
+set(CPACK_COMPONENTS_ALL tool sim linux)
 if(QUORVEL_PLATFORM_LIB_DIR)
-  set(CPACK_COMPONENTS_ALL tool)
+  set(CPACK_COMPONENTS_ALL tool linux)
 endif()
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "quorvel developers")
@@ -188,6 +208,28 @@ string(CONCAT CPACK_DEBIAN_SIM_DESCRIPTION
     "results and values the platform reports.\n"
     "\n"
     "Not for the gateway itself, whose firmware has the real libraries.")
+set(CPACK_DEBIAN_LINUX_PACKAGE_NAME quorvel-linux)
+set(CPACK_DEBIAN_LINUX_PACKAGE_SECTION libs)
+# The same libraries under the same names as quorvel-sim's: one or the other.
+set(CPACK_DEBIAN_LINUX_PACKAGE_CONFLICTS quorvel-sim)
+set(CPACK_DEBIAN_LINUX_PACKAGE_REPLACES quorvel-sim)
+set(CPACK_DEBIAN_LINUX_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/linux/triggers
+                                             ${PROJECT_BINARY_DIR}/packaging/linux/conffiles)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel-sim.triggers
+               ${PROJECT_BINARY_DIR}/packaging/linux/triggers COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel-linux.conffiles
+               ${PROJECT_BINARY_DIR}/packaging/linux/conffiles COPYONLY)
+string(CONCAT CPACK_DEBIAN_LINUX_DESCRIPTION
+    "quorvel's platform libraries over the Linux kernel\n"
+    "libsysfapi.so and libethfapi.so, under the names the gateway's own\n"
+    "libraries have, carrying out quorvel's operations through the kernel's\n"
+    "interfaces: rtnetlink, the ethtool netlink family, tc, the LED class,\n"
+    "nf_tables flowtables and perf events. With them quorvel configures and\n"
+    "queries the network interfaces of any Linux device.\n"
+    "\n"
+    "/etc/quorvel/linux.conf maps the switch ports to network interfaces and\n"
+    "names the kernel modules; quorvel-linux(7) describes it and what each\n"
+    "operation does on Linux.")
 
 if(CMAKE_CROSSCOMPILING)
   # Debian's names for the target; a native build asks dpkg.
@@ -206,6 +248,8 @@ if(NOT QUORVEL_PLATFORM_LIB_DIR)
   set(QUORVEL_PACKAGE_SIM_BINARIES ${PROJECT_BINARY_DIR}/lib/libsysfapi.so
                                    ${PROJECT_BINARY_DIR}/lib/libethfapi.so)
 endif()
+get_target_property(quorvel_linux_dir quorvel_linux_sysfapi LIBRARY_OUTPUT_DIRECTORY)
+set(QUORVEL_PACKAGE_LINUX_BINARIES ${quorvel_linux_dir}/libsysfapi.so ${quorvel_linux_dir}/libethfapi.so)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-depends.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package-depends.cmake.in
                ${PROJECT_BINARY_DIR}/package-depends.cmake @ONLY)

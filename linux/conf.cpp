@@ -9,6 +9,7 @@
 #include <sys/auxv.h>
 
 #include "config_file.h"
+#include "modules.h"
 
 namespace qvlinux {
 
@@ -53,8 +54,9 @@ const char *take_module(const Line &l, void *t) {
   Config &c = cfg(t);
   const char *name = l.word[1];
   if (c.nmodules == kMaxModules) return "too many modules";
-  if (strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..") ||
-      !copy(c.module[c.nmodules], kNameSize, name))
+  // A name of the kernel's, never a path: it names a file under the
+  // kernel's module directory.
+  if (!module_name_ok(name) || !copy(c.module[c.nmodules], kNameSize, name))
     return "not a module name";
   ++c.nmodules;
   return nullptr;

@@ -1,2 +1,230 @@
-// Kernel modules of the backend.
+// Kernel modules of the backend: see modules.h.
 #include "modules.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/module.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "sysfs.h"
+
+namespace qvlinux {
+
+namespace {
+
+constexpr size_t kPath = 512;
+
+bool name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+// The name as the kernel keeps it: dashes as underscores.
+void normalize(const char *name, char *out) {
+  size_t i = 0;
+  for (; name[i]; ++i) out[i] = name[i] == '-' ? '_' : name[i];
+  out[i] = '\0';
+}
+
+bool exists(const char *path) { return access(path, F_OK) == 0; }
+
+// /sys/module/<name> is there for every module the kernel has: a loaded one
+// (which has an initstate) and a built-in one with parameters or a version.
+enum class Present { No, BuiltIn, Loaded };
+Present present(const ModuleDirs &d, const char *name) {
+  char path[kPath];
+  if (qvsysfs::make_path(path, sizeof path, "%s/%s/initstate", d.sys, name) != 0)
+    return Present::No;
+  if (exists(path)) return Present::Loaded;
+  *strrchr(path, '/') = '\0';
+  return exists(path) ? Present::BuiltIn : Present::No;
+}
+
+// Calls `each` on every line of the file at `path` until it returns true:
+// true when one did.
+template <typename F>
+bool any_line(const char *path, F each) {
+  FILE *f = fopen(path, "re");
+  if (!f) return false;
+  char *line = nullptr;
+  size_t cap = 0;
+  ssize_t n;
+  bool found = false;
+  while (!found && (n = getline(&line, &cap, f)) >= 0) {
+    if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+    found = each(line, static_cast<size_t>(n));
+  }
+  free(line);
+  fclose(f);
+  return found;
+}
+
+// Loads one module file (a path of modules.dep) unless its module is there.
+int insert(const ModuleDirs &d, const char *file) {
+  char name[kModuleNameMax + 1];
+  if (!module_of_path(file, strlen(file), name)) return -EINVAL;
+  if (present(d, name) != Present::No) return 0;
+  char path[kPath];
+  int r = file[0] == '/' ? qvsysfs::make_path(path, sizeof path, "%s", file)
+                         : qvsysfs::make_path(path, sizeof path, "%s/%s", d.lib, file);
+  if (r != 0) return r;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  // A compressed module file is handed over as it is: the kernel unpacks it.
+  const char *ko = strstr(strrchr(path, '/'), ".ko");
+  unsigned flags = ko && ko[3] == '.' ? MODULE_INIT_COMPRESSED_FILE : 0;
+  r = static_cast<int>(syscall(SYS_finit_module, fd, "", flags));
+  int err = errno;
+  close(fd);
+  return r == 0 || err == EEXIST ? 0 : -err;
+}
+
+// The running kernel's directories.
+int kernel_dirs(ModuleDirs *d, char (&lib)[kPath]) {
+  struct utsname u;
+  if (uname(&u) != 0) return -errno;
+  int r = qvsysfs::make_path(lib, sizeof lib, "/lib/modules/%s", u.release);
+  *d = ModuleDirs{lib, "/sys/module"};
+  return r;
+}
+
+// A module of the running kernel: its name, checked and normalized, and
+// the kernel's directories.
+struct Kernel {
+  char name[kModuleNameMax + 1];
+  char lib[kPath];
+  ModuleDirs dirs;
+};
+int kernel_module(const char *name, Kernel *k) {
+  if (!module_name_ok(name)) return -EINVAL;
+  normalize(name, k->name);
+  return kernel_dirs(&k->dirs, k->lib);
+}
+
+constexpr int kMaxDeps = 64;
+
+// The files a modules.dep line names after its colon, split in place at
+// the blanks: their number, or -E2BIG for more than kMaxDeps.
+int split_deps(char *p, char *(&dep)[kMaxDeps]) {
+  int n = 0;
+  for (char *w = strtok_r(p, " \t", &p); w; w = strtok_r(nullptr, " \t", &p)) {
+    if (n == kMaxDeps) return -E2BIG;
+    dep[n++] = w;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool module_name_ok(const char *name) {
+  size_t n = 0;
+  for (; name[n]; ++n)
+    if (n == kModuleNameMax || !name_char(name[n])) return false;
+  return n > 0;
+}
+
+bool module_of_path(const char *path, size_t len, char *out) {
+  const char *end = path + len;
+  const char *base = path;
+  for (const char *p = path; p < end; ++p)
+    if (*p == '/') base = p + 1;
+  const char *ko = nullptr;
+  for (const char *p = base; p + 3 <= end; ++p)
+    if (!memcmp(p, ".ko", 3) && (p + 3 == end || p[3] == '.')) {
+      ko = p;
+      break;
+    }
+  size_t n = ko ? static_cast<size_t>(ko - base) : 0;
+  if (n == 0 || n > kModuleNameMax) return false;
+  for (size_t i = 0; i < n; ++i) out[i] = base[i] == '-' ? '_' : base[i];
+  out[n] = '\0';
+  return true;
+}
+
+bool builtin_module(const ModuleDirs &d, const char *name) {
+  char path[kPath];
+  if (qvsysfs::make_path(path, sizeof path, "%s/modules.builtin", d.lib) != 0) return false;
+  return any_line(path, [name](const char *line, size_t n) {
+    char got[kModuleNameMax + 1];
+    return module_of_path(line, n, got) && !strcmp(got, name);
+  });
+}
+
+int find_module(const ModuleDirs &d, const char *name, char **out) {
+  *out = nullptr;
+  char path[kPath];
+  int r = qvsysfs::make_path(path, sizeof path, "%s/modules.dep", d.lib);
+  if (r != 0) return r;
+  int err = -ENOENT;
+  any_line(path, [name, out, &err](const char *line, size_t n) {
+    const char *colon = static_cast<const char *>(memchr(line, ':', n));
+    char got[kModuleNameMax + 1];
+    if (!colon || !module_of_path(line, colon - line, got) || strcmp(got, name)) return false;
+    *out = strdup(line);
+    if (!*out) {
+      err = -ENOMEM;
+      return true;
+    }
+    (*out)[colon - line] = '\0';
+    err = 0;
+    return true;
+  });
+  return err;
+}
+
+int load_module(const char *name) {
+  Kernel km;
+  int r = kernel_module(name, &km);
+  if (r != 0) return r;
+  const ModuleDirs &d = km.dirs;
+  const char *n = km.name;
+  if (present(d, n) != Present::No || builtin_module(d, n)) return 0;
+  char *line;
+  if ((r = find_module(d, n, &line)) != 0) return r;
+  // modules.dep lists a module's dependencies so that the last needs none
+  // of the others: they are loaded from the last to the first.
+  char *dep[kMaxDeps];
+  int k = split_deps(line + strlen(line) + 1, dep);
+  if (k < 0) r = k;
+  while (r == 0 && k > 0) r = insert(d, dep[--k]);
+  if (r == 0) r = insert(d, line);
+  free(line);
+  return r;
+}
+
+int unload_module(const char *name) {
+  Kernel km;
+  int r = kernel_module(name, &km);
+  if (r != 0) return r;
+  const ModuleDirs &d = km.dirs;
+  const char *n = km.name;
+  char *line = nullptr;
+  Present p = present(d, n);
+  int known = find_module(d, n, &line);
+  if (p == Present::No) {
+    free(line);
+    return known == 0 || builtin_module(d, n) ? 0 : known;
+  }
+  if (p == Present::Loaded) {
+    if (syscall(SYS_delete_module, n, O_NONBLOCK) != 0 && errno != ENOENT) r = -errno;
+    if (r == 0 && line) {
+      // What it needed goes too where nothing else needs it: the kernel
+      // refuses to unload a module still in use, and that is no failure.
+      char *dep[kMaxDeps];
+      char dn[kModuleNameMax + 1];
+      int k = split_deps(line + strlen(line) + 1, dep);
+      for (int i = 0; i < k; ++i)
+        if (module_of_path(dep[i], strlen(dep[i]), dn) && present(d, dn) == Present::Loaded)
+          syscall(SYS_delete_module, dn, O_NONBLOCK);
+    }
+  }
+  free(line);
+  return r;
+}
+
+}  // namespace qvlinux

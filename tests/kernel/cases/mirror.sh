@@ -1,0 +1,132 @@
+# Port mirroring (eth -M, --port_mirror) against the kernel's tc: the
+# traffic of the capture interface qvcap, in both directions, is copied out
+# of the mirror interface qvmon and counted there; other filters of qvcap
+# survive the backend's.
+
+setup() {
+  # qvcap carries pings from the namespace a; qvmon's copies arrive in m.
+  veth_pair qvcap - qvpeer a 10.98.0.1/24 10.98.0.2/24
+  veth_pair qvmon - qvsink m
+  veth_pair qvother - qvother1 o
+  # Nothing of qvmon's own (IPv6 router solicitations) in its counters.
+  sysctl -q -w net.ipv6.conf.qvmon.disable_ipv6=1
+  config <<END
+END
+}
+
+# The packets qvmon has sent: the copies.
+copies() { ip -j -s link show qvmon | jq -r '.[0].stats64.tx.packets'; }
+
+# The backend's filters of qvcap in a direction (ingress, egress).
+ours() { tc filter show dev qvcap "$1" | grep -c 'Egress Mirror to device qvmon' || true; }
+
+ping_capture() { check "ping across qvcap" in_ns a ping -c "$1" -i 0.2 -W 5 10.98.0.1; }
+
+test_enable_copies_both_directions_to_the_mirror() {
+  qv eth -M qvcap qvmon 1
+  expect_status 0
+  expect_eq "Usage:
+interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 
+interface to be mirrored = qvcap
+Mirror interface=qvmon
+Port Mirror Configuration success" "$out" "stdout"
+  expect_eq 1 "$(ours ingress)" "ingress filters"
+  expect_eq 1 "$(ours egress)" "egress filters"
+  expect_eq matchall "$(tc -j filter show dev qvcap ingress | jq -r '[.[] | select(.pref == 17)][0].kind')" \
+    "classifier"
+  before=$(copies)
+  ping_capture 5
+  # Five requests in, five replies out, each copied once (ARP may add some).
+  after=$(copies)
+  [ $((after - before)) -ge 10 ] || fail "qvmon sent $((after - before)) copies, expected 10 or more"
+  # The copies arrive at the mirror's far end.
+  received=$(in_ns m ip -j -s link show qvsink | jq -r '.[0].stats64.rx.packets')
+  [ "$received" -ge 10 ] || fail "qvsink received $received packets, expected 10 or more"
+}
+
+test_disable_stops_the_copies_and_keeps_other_filters() {
+  check "clsact" tc qdisc add dev qvcap clsact
+  check "an ingress filter of another" tc filter add dev qvcap ingress pref 100 matchall action pass
+  check "an egress filter of another" \
+    tc filter add dev qvcap egress pref 50 u32 match u32 0 0 action pass
+  qv eth --port_mirror captureintf=qvcap mirrorintf=qvmon status=enable
+  expect_status 0
+  expect_match "$out" '^Port Mirror Configuration success!!$' "enabled"
+  qv eth -M qvcap qvmon 0
+  expect_status 0
+  expect_eq "Usage:
+interface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 
+DS interface=qvcap
+Mirror interface=qvmon
+Disable Port Mirror success" "$out" "stdout"
+  expect_eq 0 "$(ours ingress)" "ingress filters left"
+  expect_eq 0 "$(ours egress)" "egress filters left"
+  expect_eq "100 matchall" "$(tc -j filter show dev qvcap ingress | jq -r '.[] | "\(.pref) \(.kind)"' | sort -u)" \
+    "ingress filters of others"
+  expect_match "$(tc filter show dev qvcap egress)" 'action order 1: gact action pass' \
+    "the egress filter of another"
+  before=$(copies)
+  ping_capture 3
+  expect_eq "$before" "$(copies)" "copies after disabling"
+}
+
+test_enabling_again_is_no_change_another_mirror_is_refused() {
+  qv eth -M qvcap qvmon 1
+  expect_status 0
+  qv eth -M qvcap qvmon 1
+  expect_status 0 "enabling the same pair again"
+  expect_eq 1 "$(ours ingress)" "ingress filters"
+  # -EEXIST: the capture interface mirrors to qvmon already.
+  qv eth -M qvcap qvother 1
+  expect_status 239
+  expect_match "$out" '^Port Mirror Config Failed$' "failure line"
+  expect_match "$out" '^Invalid Command $' "main's line"
+  expect_eq "" "$(tc filter show dev qvcap ingress | grep 'device qvother')" "filters to qvother"
+  # Disabling another pair than the one enabled finds nothing: -ENOENT.
+  qv eth -M qvcap qvother 0
+  expect_status 254
+  expect_eq 1 "$(ours ingress)" "ingress filters after disabling another pair"
+}
+
+test_missing_interfaces_and_a_loop_fail() {
+  # -ENODEV for an interface that is not there, either way round; -EINVAL
+  # for an interface mirrored onto itself; -ENOENT for nothing to disable.
+  for words in "qvnone qvmon 1:237" "qvcap qvnone 1:237" "qvnone qvmon 0:237" \
+    "qvcap qvcap 1:234" "qvcap qvmon 0:254"; do
+    set -- ${words%:*}
+    qv eth -M "$@"
+    expect_status "${words#*:}" "eth -M $*"
+    expect_match "$out" '^Port Mirror Config Failed$' "eth -M $*: failure line"
+  done
+  expect_eq "" "$(tc filter show dev qvcap ingress)" "filters left"
+  [ -z "$err" ] || fail "the backend wrote on stderr: $err"
+}
+
+test_without_matchall_the_u32_classifier_mirrors() {
+  # The kernel loads no module from here on: without cls_matchall, which
+  # is a module of its own, the backend falls back on u32.
+  [ ! -d /sys/module/cls_matchall ] || skip "cls_matchall is loaded already"
+  check "modprobe" modprobe -a sch_ingress cls_u32 act_mirred
+  old=$(cat /proc/sys/kernel/modprobe)
+  defer "echo '$old' >/proc/sys/kernel/modprobe"
+  echo /bin/false >/proc/sys/kernel/modprobe
+  qv eth -M qvcap qvmon 1
+  expect_status 0
+  expect_eq u32 "$(tc -j filter show dev qvcap ingress | jq -r '[.[] | select(.pref == 17)][0].kind')" \
+    "classifier"
+  before=$(copies)
+  ping_capture 3
+  after=$(copies)
+  [ $((after - before)) -ge 6 ] || fail "qvmon sent $((after - before)) copies, expected 6 or more"
+  qv eth -M qvcap qvmon 0
+  expect_status 0
+  expect_eq "" "$(tc filter show dev qvcap ingress)$(tc filter show dev qvcap egress)" "filters left"
+}
+
+test_a_deleted_mirror_interface_cannot_be_disabled_by_name() {
+  qv eth -M qvcap qvmon 1
+  expect_status 0
+  ip link delete qvmon
+  qv eth -M qvcap qvmon 0
+  expect_status 237 "disabling with the mirror gone (-ENODEV)"
+}

@@ -1,0 +1,137 @@
+// System services through the tool: the settings stored by one process and
+// read back by the next, ipv6Enabled applied to the kernel's switches (in a
+// network namespace of the test's own, whose sysctls go with it), the
+// refusals, and the module names of the configuration.
+#include <sys/stat.h>
+
+#include "files.h"
+
+namespace {
+
+using linuxtest::ConfigFile;
+using linuxtest::quorvel;
+
+using linuxtest::TempDir;
+
+std::string ReadFile(const std::string &path) { return linuxtest::read_file(path); }
+
+void WriteFile(const std::string &path, const std::string &text) {
+  ASSERT_TRUE(linuxtest::write_file(path, text)) << path;
+}
+
+const char kAll[] = "/proc/sys/net/ipv6/conf/all/disable_ipv6";
+const char kDefault[] = "/proc/sys/net/ipv6/conf/default/disable_ipv6";
+
+std::string Switches() { return ReadFile(kAll) + ReadFile(kDefault); }
+
+TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
+  LINUXTEST_TOOL();
+  LINUXTEST_NETNS();
+  TempDir dir;
+  ConfigFile conf("store " + (dir / "sub/state") + "\n");
+  auto r = quorvel(conf, {"eth", "--sys_set", "priwan=ETH", "secwan=CELL", "secActive=ETH",
+                          "qosena=1", "ipv6ena=0", "wanlteEna=3", "wanphy=DSLATM"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const char kWritten[] =
+      "Primary WAN = 1\nSecondary WAN = 5\nSecondary Active = 1\nqosEnabled = 1\n"
+      "ipv6Enabled = 0\nwanlteEnabled = 1\nwanphy = 4\n";
+  EXPECT_EQ(r.out, kWritten);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Switches(), "1\n1\n");
+  EXPECT_EQ(ReadFile(dir / "sub/state"),
+            "priWan 1\nsecWan 5\nsecActive 1\nqosEnabled 1\nwanlteEnabled 1\nwanphy 4\n");
+
+  // The next process reads the store, and IPv6 from the kernel.
+  r = quorvel(conf, {"eth", "-I", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kWritten);
+  // The kernel's "all" switch sets "default" too; a new interface's
+  // default alone disabling IPv6 makes it disabled.
+  WriteFile(kAll, "0");
+  WriteFile(kDefault, "1");
+  r = quorvel(conf, {"eth", "--sys_get"});
+  EXPECT_NE(r.out.find("ipv6Enabled = 0\n"), std::string::npos) << r.out;
+  WriteFile(kDefault, "0");
+  r = quorvel(conf, {"eth", "--sys_get"});
+  EXPECT_NE(r.out.find("ipv6Enabled = 1\n"), std::string::npos) << r.out;
+
+  // The short syntax writes all seven fields; lines of others are kept.
+  WriteFile(dir / "sub/state", ReadFile(dir / "sub/state") + "led 3 on\n");
+  r = quorvel(conf, {"eth", "-D", "-7", "2", "0", "5", "1", "0", "9"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Primary WAN = -7\nSecondary WAN = 2\nSecondary Active = 0\nqosEnabled = 1\n"
+            "ipv6Enabled = 1\nwanlteEnabled = 0\nwanphy = 9\n");
+  EXPECT_EQ(Switches(), "0\n0\n");
+  EXPECT_EQ(ReadFile(dir / "sub/state"),
+            "led 3 on\npriWan -7\nsecWan 2\nsecActive 0\nqosEnabled 1\nwanlteEnabled 0\n"
+            "wanphy 9\n");
+}
+
+TEST(Sys, ADamagedStoreFailsTheReadAndAWholeRecordReplacesIt) {
+  LINUXTEST_TOOL();
+  TempDir dir;
+  ConfigFile conf("store " + (dir / "state") + "\n");
+  for (const char *bad : {"priWan x\n", "secActive 2\n", "wanphy 2147483648\n", "priWan \n"}) {
+    WriteFile(dir / "state", bad);
+    auto r = quorvel(conf, {"eth", "--sys_get"});
+    EXPECT_EQ(r.status, 256 - EINVAL) << bad;
+    EXPECT_EQ(r.err.rfind("quorvel-linux: " + (dir / "state") + ": line 1: ", 0), 0u) << r.err;
+  }
+  WriteFile(dir / "state", "wanphy -2147483648\n");
+  auto r = quorvel(conf, {"eth", "--sys_get"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("wanphy = -2147483648\n"), std::string::npos) << r.out;
+}
+
+TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
+  LINUXTEST_TOOL();
+  LINUXTEST_NETNS();  // root's own write below changes the namespace's switches only
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  ConfigFile conf("store " + (dir / "state") + "\n");
+  chmod(conf.path().c_str(), 0644);
+  ASSERT_EQ(quorvel(conf, {"eth", "-D", "1", "5", "1", "0", "1", "0", "3"}).status, 0);
+  std::string stored = ReadFile(dir / "state"), switches = Switches();
+  // setpriv before the tool (and its emulator): nobody, no capability.
+  std::vector<std::string> words = {
+      "setpriv", "--reuid",        "65534",           "--regid",
+      "65534",   "--clear-groups", "--inh-caps=-all", "--bounding-set=-all"};
+  for (const char *const *e = linuxtest::kEmulator; *e; ++e) words.push_back(*e);
+  words.push_back(linuxtest::kTool);
+  auto as_nobody = [&](std::vector<std::string> more) {
+    std::vector<std::string> argv = words;
+    argv.insert(argv.end(), more.begin(), more.end());
+    return linuxtest::run(argv, {std::string("LD_LIBRARY_PATH=") + linuxtest::kBackendDir,
+                                 "QUORVEL_LINUX_CONFIG=" + conf.path()});
+  };
+  auto r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
+  EXPECT_EQ(r.status, 256 - EPERM) << r.err;
+  EXPECT_NE(r.out.find("\"result\":-1,\"read_result\":0,"), std::string::npos) << r.out;
+  r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
+  EXPECT_EQ(r.status, 256 - EPERM) << r.err;
+  EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out;
+  EXPECT_EQ(ReadFile(dir / "state"), stored);
+  EXPECT_EQ(Switches(), switches);
+  // Reading needs no privilege.
+  r = as_nobody({"eth", "-I", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 34), "Primary WAN = 1\nSecondary WAN = 5\n");
+}
+
+TEST(Sys, ModuleNamesOfTheConfigurationAreModuleNamesOnly) {
+  LINUXTEST_TOOL();
+  for (const char *name : {"../../tmp/x", "/lib/modules/x.ko", "x.ko", "a;b", "$(id)"}) {
+    ConfigFile conf(std::string("module ") + name + "\n");
+    auto r = quorvel(conf, {"eth", "-A", "1"});
+    EXPECT_EQ(r.status, 256 - EINVAL) << name;
+    EXPECT_EQ(r.out, "FAPI sys init FAIL..\nInvalid Command \n") << name;
+    EXPECT_EQ(r.err, "quorvel-linux: " + conf.path() + ":1: module: not a module name\n") << name;
+  }
+  // A module the kernel has none of: -ENOENT, for loading and unloading.
+  ConfigFile conf("module qv_no_such_module\n");
+  EXPECT_EQ(quorvel(conf, {"eth", "--sys_init"}).status, 256 - ENOENT);
+  EXPECT_EQ(quorvel(conf, {"eth", "--sys_uninit"}).status, 256 - ENOENT);
+}
+
+}  // namespace

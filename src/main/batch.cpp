@@ -49,6 +49,12 @@ int own_option(const char *word) {
   return 0;
 }
 
+// A line whose first word begins with #, whatever quotes follow.
+bool comment(const char *line) {
+  while (blank(*line)) line++;
+  return *line == '#';
+}
+
 int split_words(char *line, char **words, int max) {
   int count = 0;
   char *p = line;
@@ -112,6 +118,8 @@ int run_batch(char *program, const char *path, bool force, int (*run_line)(int, 
       refused = "line too long";
     } else if (strlen(line) != length) {
       refused = "NUL byte in the line";
+    } else if (comment(line)) {
+      continue;
     } else if ((words = split_words(line, argv + 1, kMaxWords)) < 0) {
       refused = "quote not closed";
     } else if (words == 0 || argv[1][0] == '#') {

@@ -167,7 +167,7 @@ GOLDEN_CASES(
      .args = {"-b", "{dir}/lines"},
      .out = "\n" + kStatus2,
      .calls = {"fapi_port_setbitrate port=2 rate=100 -> 0", kStatus2Call},
-     .files = {{"lines", "# ports\n\n \t \n\t#x eth -X 3\neth -N 2 100\n#\neth -X 2\n"}}},
+     .files = {{"lines", "# ports\n\n \t \n\t#x eth -X 3\neth -N 2 100\n#\n# the WAN's \"port\neth -X 2\n"}}},
     {.name = "last_line_without_line_break",
      .args = {"-b", "{dir}/lines"},
      .out = kStatus2,

@@ -25,7 +25,7 @@ long long counter(const std::string &out, const std::string &name) {
 #define CPUTEST_PERF(config)                                                                    \
   do {                                                                                          \
     LINUXTEST_TOOL();                                                                           \
-    linuxtest::Run probe_ = quorvel(config, {"cpu", "-I", "1"});                                \
+    linuxtest::Result probe_ = quorvel(config, {"cpu", "-I", "1"});                                \
     if (probe_.status != 0)                                                                     \
       GTEST_SKIP() << "skipped: no software perf events here (status " << probe_.status << ")"; \
   } while (0)
@@ -33,8 +33,8 @@ long long counter(const std::string &out, const std::string &name) {
 TEST(Cpu, SoftwareEventsCountOverTheWindow) {
   ConfigFile short_window(software(20)), long_window(software(300));
   CPUTEST_PERF(short_window);
-  linuxtest::Run a = quorvel(short_window, {"cpu", "-G", "1", "CPUCycles"});
-  linuxtest::Run b = quorvel(long_window, {"cpu", "-G", "1", "CPUCycles"});
+  linuxtest::Result a = quorvel(short_window, {"cpu", "-G", "1", "CPUCycles"});
+  linuxtest::Result b = quorvel(long_window, {"cpu", "-G", "1", "CPUCycles"});
   ASSERT_EQ(a.status, 0) << a.out << a.err;
   ASSERT_EQ(b.status, 0) << b.out << b.err;
   // cpu-clock counts nanoseconds of the window.
@@ -44,7 +44,7 @@ TEST(Cpu, SoftwareEventsCountOverTheWindow) {
   EXPECT_GT(sb, sa * 5);
   // Only the event asked for.
   EXPECT_EQ(counter(a.out, "Intructions"), 0) << a.out;
-  linuxtest::Run all = quorvel(short_window, {"cpu", "-G", "1"});
+  linuxtest::Result all = quorvel(short_window, {"cpu", "-G", "1"});
   ASSERT_EQ(all.status, 0) << all.out << all.err;
   EXPECT_GE(counter(all.out, "Intructions"), 20'000'000) << all.out;
   EXPECT_EQ(quorvel(short_window, {"cpu", "-U", "1"}).status, 0);
@@ -54,7 +54,7 @@ TEST(Cpu, AProcessorLinuxDoesNotHaveFails) {
   ConfigFile config(software(10));
   CPUTEST_PERF(config);
   for (const char *number : {"0", "-1"}) {
-    linuxtest::Run r = quorvel(config, {"cpu", "-G", number, "CPUCycles"});
+    linuxtest::Result r = quorvel(config, {"cpu", "-G", number, "CPUCycles"});
     EXPECT_EQ(r.status, 256 - ENODEV) << number;
     EXPECT_EQ(r.out, "fapi get failed for processor stats!Invalid command \n") << number;
   }
@@ -64,7 +64,7 @@ TEST(Cpu, AnEventThatCannotBeCountedFailsGetAndFillsNothing) {
   // A perf type no kernel has.
   ConfigFile config(software(10) + "event 5 4000:1\n");
   CPUTEST_PERF(config);
-  linuxtest::Run r = quorvel(config, {"cpu", "-G", "1"});
+  linuxtest::Result r = quorvel(config, {"cpu", "-G", "1"});
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.out.find("CPUCycles"), std::string::npos) << r.out;
   EXPECT_EQ(quorvel(config, {"cpu", "-G", "1", "DTLBMissCycles"}).status, 0);
@@ -72,7 +72,7 @@ TEST(Cpu, AnEventThatCannotBeCountedFailsGetAndFillsNothing) {
   ConfigFile none(
       "event 0 4000:1\nevent 1 4000:1\nevent 2 4000:1\nevent 3 4000:1\nevent 4 4000:1\n"
       "event 5 4000:1\n");
-  linuxtest::Run init = quorvel(none, {"cpu", "-I", "1"});
+  linuxtest::Result init = quorvel(none, {"cpu", "-I", "1"});
   EXPECT_NE(init.status, 0);
   EXPECT_EQ(init.out, "Failed to load modules for processor stats!!\nInvalid command \n");
 }

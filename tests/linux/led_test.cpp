@@ -24,7 +24,7 @@ TEST(Led, UnmappedAndMissingLedsFail) {
       {{"led", "-T", "0", "-L", "5"}, 256 - ENOENT},
   };
   for (const auto &c : cases) {
-    linuxtest::Run r = quorvel(config, c.words);
+    linuxtest::Result r = quorvel(config, c.words);
     EXPECT_EQ(r.status, c.status) << c.words[2] << " " << c.words.size();
     EXPECT_EQ(r.out, "Invalid command \n");
   }
@@ -46,7 +46,7 @@ TEST(InterfaceState, FailuresKeepNoState) {
       {"16", "3", 256 - ENOENT},
   };
   for (const auto &c : cases) {
-    linuxtest::Run r = quorvel(config, {"interface", "-I", c.type, "-S", c.state});
+    linuxtest::Result r = quorvel(config, {"interface", "-I", c.type, "-S", c.state});
     EXPECT_EQ(r.status, c.status) << c.type << " " << c.state;
   }
   EXPECT_NE(access(store.c_str(), F_OK), 0) << "the store was written";

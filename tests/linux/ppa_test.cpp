@@ -129,7 +129,7 @@ TEST(Ppa, EachOperationIsOneNftTransaction) {
   for (const Case &c : cases) {
     FakeNft nft;
     ConfigFile config(nft.config(c.config));
-    linuxtest::Run r = quorvel(config, c.words);
+    linuxtest::Result r = quorvel(config, c.words);
     EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
@@ -164,7 +164,7 @@ TEST(Ppa, NftsErrorsBecomeTheKernelsErrno) {
     FakeNft nft;
     nft.answer(c.answer);
     ConfigFile config(nft.config());
-    linuxtest::Run r = quorvel(config, {"eth", "-P", "1"});
+    linuxtest::Result r = quorvel(config, {"eth", "-P", "1"});
     EXPECT_EQ(r.status, c.status) << c.answer;
     EXPECT_EQ(r.out, "PPA EXIT failed\nInvalid Command \n") << c.answer;
     EXPECT_EQ(r.err, c.relayed);
@@ -185,7 +185,7 @@ TEST(Ppa, RefusedBeforeNftRuns) {
     ASSERT_EQ(linuxtest::add_veth(s, name, peer.c_str()), 0) << name;
     FakeNft nft;
     ConfigFile config(nft.config());
-    linuxtest::Run r = quorvel(config, {"eth", "-R", name, "lan"});
+    linuxtest::Result r = quorvel(config, {"eth", "-R", name, "lan"});
     EXPECT_EQ(r.status, 256 - EINVAL) << name;
     EXPECT_EQ(r.out, std::string("Interface ") + name + " add to PPA failed\nInvalid Command \n");
     EXPECT_FALSE(nft.ran()) << name;
@@ -193,7 +193,7 @@ TEST(Ppa, RefusedBeforeNftRuns) {
   // Switches other than 0 and 1.
   FakeNft nft;
   ConfigFile config(nft.config());
-  linuxtest::Run r = quorvel(config, {"eth", "-T", "2", "1"});
+  linuxtest::Result r = quorvel(config, {"eth", "-T", "2", "1"});
   EXPECT_EQ(r.status, 256 - EINVAL);
   EXPECT_FALSE(nft.ran());
 }
@@ -201,7 +201,7 @@ TEST(Ppa, RefusedBeforeNftRuns) {
 TEST(Ppa, AMissingNftProgramFails) {
   LINUXTEST_TOOL();
   ConfigFile config("nft /nonexistent/sbin/nft\n");
-  linuxtest::Run r = quorvel(config, {"eth", "-S", "1"});
+  linuxtest::Result r = quorvel(config, {"eth", "-S", "1"});
   EXPECT_EQ(r.status, 256 - ENOENT);
   EXPECT_EQ(r.out, "system defaults \nPPA init failed\nInvalid Command \n");
 }

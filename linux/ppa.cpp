@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "caps.h"
 #include "conf.h"
 #include "nft.h"
 #include "ops.h"
@@ -51,6 +52,10 @@ int run(const Script &s) {
   int r = config(&c);
   if (r != 0) return r;
   if (s.overflow) return -E2BIG;
+  // nft would be refused all the same, but its socket would first make the
+  // kernel load nfnetlink: a caller who may not change anything changes
+  // nothing.
+  if (!net_admin()) return -EPERM;
   return nft_run(c->nft, s.text, s.len);
 }
 

@@ -2,14 +2,13 @@
 // system settings record. Of its fields only ipv6Enabled is a setting of
 // the kernel (net.ipv6.conf.all and .default.disable_ipv6); Linux has none
 // for the others, which the backend keeps in its durable store.
-#include <linux/capability.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include "caps.h"
 #include "conf.h"
 #include "modules.h"
 #include "ops.h"
@@ -224,14 +223,6 @@ int settings_config(const SysCfg *cfg, const qvlinux::Config **c) {
   return r != 0 ? r : cfg ? 0 : -EINVAL;
 }
 
-// Whether the process may change the kernel's network settings.
-bool net_admin() {
-  __user_cap_header_struct head = {_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-  if (syscall(SYS_capget, &head, data) != 0) return false;
-  return data[CAP_TO_INDEX(CAP_NET_ADMIN)].effective & CAP_TO_MASK(CAP_NET_ADMIN);
-}
-
 }  // namespace
 
 QVLINUX_EXPORT int32_t fapi_sys_init(void) {
@@ -284,7 +275,7 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   const qvlinux::Config *c;
   int r = settings_config(cfg, &c);
   if (r != 0) return r;
-  if (!net_admin()) return -EPERM;
+  if (!qvlinux::net_admin()) return -EPERM;
   qvstore::Store store(complain, true);
   char *text = nullptr;
   size_t size = 0;

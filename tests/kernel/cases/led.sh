@@ -108,6 +108,7 @@ test_a_trigger_not_offered_fails() {
 
 test_leds_and_devices_that_do_not_exist_fail() {
   triggers
+  before=$(selected)
   qv led -T 1 -L 6
   expect_status 237 "LED type not mapped (-ENODEV)"
   qv led -T 1
@@ -116,7 +117,7 @@ test_leds_and_devices_that_do_not_exist_fail() {
   expect_status 254 "LED class device missing (-ENOENT)"
   qv led -T 2 -L 5 -M 1 -D vnosuch0
   expect_status 237 "netdev device missing (-ENODEV)"
-  expect_eq none "$(selected)" "trigger after the failures"
+  expect_eq "$before" "$(selected)" "trigger after the failures (as it was)"
   ip link add vled0 type veth peer name vled1
   qv led -T 2 -L 5 -M 1 -D vled0 -I 0
   expect_status 234 "interval 0, refused by the kernel"

@@ -1,0 +1,10 @@
+// The capabilities of the calling process, as the kernel will judge them.
+#pragma once
+
+namespace qvlinux {
+
+// Whether the process may change the kernel's network settings
+// (CAP_NET_ADMIN in its effective set).
+bool net_admin();
+
+}  // namespace qvlinux

@@ -63,6 +63,10 @@ mkdir -p "$work/bed/tests"
 cp -r "$src/tests/kernel" "$work/bed/tests/kernel"
 rm -f "$work/bed/tests/kernel/cases/"*.sh
 cp "$src/bench/linux_bed.sh" "$work/bed/tests/kernel/cases/bench.sh"
+# The bed checks kept JSON documents against the schema with the validator.
+mkdir -p "$work/bed/tests/json" "$work/bed/doc"
+cp "$src/tests/json/validate.py" "$work/bed/tests/json/"
+cp "$src/doc/quorvel.schema.json" "$work/bed/doc/"
 "$work/bed/tests/kernel/run" --tool "$src/build/host/quorvel" --lib "$src/build/host/linux" \
   --sim "$src/build/host/lib" --out "$src/build/kernel" --test-timeout 400 --timeout 600 bench.sh \
   >"$work/bed.log" 2>&1

@@ -55,7 +55,8 @@ TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
   r = quorvel(conf, {"eth", "--sys_get"});
   EXPECT_NE(r.out.find("ipv6Enabled = 1\n"), std::string::npos) << r.out;
 
-  // The short syntax writes all seven fields; lines of others are kept.
+  // The short syntax writes all seven fields, each in its line; lines of
+  // others are kept.
   WriteFile(dir / "sub/state", ReadFile(dir / "sub/state") + "led 3 on\n");
   r = quorvel(conf, {"eth", "-D", "-7", "2", "0", "5", "1", "0", "9"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -64,8 +65,8 @@ TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
             "ipv6Enabled = 1\nwanlteEnabled = 0\nwanphy = 9\n");
   EXPECT_EQ(Switches(), "0\n0\n");
   EXPECT_EQ(ReadFile(dir / "sub/state"),
-            "led 3 on\npriWan -7\nsecWan 2\nsecActive 0\nqosEnabled 1\nwanlteEnabled 0\n"
-            "wanphy 9\n");
+            "priWan -7\nsecWan 2\nsecActive 0\nqosEnabled 1\nwanlteEnabled 0\nwanphy 9\n"
+            "led 3 on\n");
 }
 
 TEST(Sys, ADamagedStoreFailsTheReadAndAWholeRecordReplacesIt) {

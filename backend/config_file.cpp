@@ -2,58 +2,17 @@
 #include "config_file.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "report.h"
+#include "whole_file.h"
 
 namespace qvconf {
 
 namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// Reads at most kMaxBytes + 1 bytes; -errno.
-int slurp(const char *path, char **text, size_t *size) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -errno;
-  struct stat st;
-  int err = fstat(fd, &st) != 0   ? errno
-            : S_ISDIR(st.st_mode) ? EISDIR
-            : S_ISREG(st.st_mode) ? 0
-                                  : EINVAL;
-  if (err) {
-    close(fd);
-    return -err;
-  }
-  char *buf = static_cast<char *>(malloc(kMaxBytes + 2));
-  if (!buf) {
-    close(fd);
-    return -ENOMEM;
-  }
-  size_t n = 0;
-  while (n <= kMaxBytes) {
-    ssize_t r = read(fd, buf + n, kMaxBytes + 1 - n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int err = errno;
-      free(buf);
-      close(fd);
-      return -err;
-    }
-    if (r == 0) break;
-    n += r;
-  }
-  close(fd);
-  buf[n] = '\0';
-  *text = buf;
-  *size = n;
-  return 0;
-}
 
 }  // namespace
 
@@ -73,16 +32,15 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
                 const char *who) {
   char *text = nullptr;
   size_t size = 0;
-  int r = slurp(path, &text, &size);
+  int r = qvfile::read_whole(path, kMaxBytes, nullptr, &text, &size);
   if (r == -ENOENT) return 0;
+  if (r == -EFBIG) {
+    qvreport::report(who, path, 0, "larger than %zu bytes", kMaxBytes);
+    return r;
+  }
   if (r != 0) {
     qvreport::report(who, path, 0, "cannot read: %s", strerror(-r));
     return r;
-  }
-  if (size > kMaxBytes) {
-    free(text);
-    qvreport::report(who, path, 0, "larger than %zu bytes", kMaxBytes);
-    return -EFBIG;
   }
   int ret = 0, number = 0;
   for (char *p = text; ret == 0 && p < text + size; ++number) {

@@ -2,77 +2,17 @@
 #include "config_file.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "report.h"
+#include "whole_file.h"
 
 namespace qvconf {
 
 namespace {
 
-void problem(const char *who, const char *file, int line, const char *fmt, ...)
-    __attribute__((format(printf, 4, 5)));
-
-// One write, so that lines of concurrent processes never interleave.
-void problem(const char *who, const char *file, int line, const char *fmt, ...) {
-  char msg[768];
-  int n = line > 0 ? snprintf(msg, sizeof msg, "%s: %s:%d: ", who, file, line)
-                   : snprintf(msg, sizeof msg, "%s: %s: ", who, file);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof msg - 2) n = 0;
-  va_list ap;
-  va_start(ap, fmt);
-  int m = vsnprintf(msg + n, sizeof msg - n - 1, fmt, ap);
-  va_end(ap);
-  if (m < 0) m = 0;
-  size_t len = n + m < static_cast<int>(sizeof msg) - 1 ? n + m : sizeof msg - 2;
-  msg[len++] = '\n';
-  ssize_t ignored = write(STDERR_FILENO, msg, len);
-  (void)ignored;
-}
-
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// Reads at most kMaxBytes + 1 bytes; -errno.
-int slurp(const char *path, char **text, size_t *size) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -errno;
-  struct stat st;
-  int err = fstat(fd, &st) != 0   ? errno
-            : S_ISDIR(st.st_mode) ? EISDIR
-            : S_ISREG(st.st_mode) ? 0
-                                  : EINVAL;
-  if (err) {
-    close(fd);
-    return -err;
-  }
-  char *buf = static_cast<char *>(malloc(kMaxBytes + 2));
-  if (!buf) {
-    close(fd);
-    return -ENOMEM;
-  }
-  size_t n = 0;
-  while (n <= kMaxBytes) {
-    ssize_t r = read(fd, buf + n, kMaxBytes + 1 - n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int err = errno;
-      free(buf);
-      close(fd);
-      return -err;
-    }
-    if (r == 0) break;
-    n += r;
-  }
-  close(fd);
-  buf[n] = '\0';
-  *text = buf;
-  *size = n;
-  return 0;
-}
 
 }  // namespace
 
@@ -92,16 +32,15 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
                 const char *who) {
   char *text = nullptr;
   size_t size = 0;
-  int r = slurp(path, &text, &size);
+  int r = qvfile::read_whole(path, kMaxBytes, nullptr, &text, &size);
   if (r == -ENOENT) return 0;
-  if (r != 0) {
-    problem(who, path, 0, "cannot read: %s", strerror(-r));
+  if (r == -EFBIG) {
+    qvreport::report(who, path, 0, "larger than %zu bytes", kMaxBytes);
     return r;
   }
-  if (size > kMaxBytes) {
-    free(text);
-    problem(who, path, 0, "larger than %zu bytes", kMaxBytes);
-    return -EFBIG;
+  if (r != 0) {
+    qvreport::report(who, path, 0, "cannot read: %s", strerror(-r));
+    return r;
   }
   int ret = 0, number = 0;
   for (char *p = text; ret == 0 && p < text + size; ++number) {
@@ -110,7 +49,7 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
     *eol = '\0';
     char *next = eol + 1;
     if (strlen(p) != static_cast<size_t>(eol - p)) {
-      problem(who, path, number + 1, "NUL byte in the line");
+      qvreport::report(who, path, number + 1, "NUL byte in the line");
       ret = -EINVAL;
       break;
     }
@@ -134,18 +73,18 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
     int args = line.nwords - 1;
     const char *bad = nullptr;
     if (!d) {
-      problem(who, path, number + 1, "unknown directive \"%s\"", line.word[0]);
+      qvreport::report(who, path, number + 1, "unknown directive \"%s\"", line.word[0]);
       ret = -EINVAL;
     } else if (too_many || args < d->min_args || args > d->max_args) {
       if (d->min_args == d->max_args)
-        problem(who, path, number + 1, "%s takes %d word%s", d->word, d->min_args,
-                d->min_args == 1 ? "" : "s");
+        qvreport::report(who, path, number + 1, "%s takes %d word%s", d->word, d->min_args,
+                         d->min_args == 1 ? "" : "s");
       else
-        problem(who, path, number + 1, "%s takes %d to %d words", d->word, d->min_args,
-                d->max_args);
+        qvreport::report(who, path, number + 1, "%s takes %d to %d words", d->word, d->min_args,
+                         d->max_args);
       ret = -EINVAL;
     } else if ((bad = d->take(line, target))) {
-      problem(who, path, number + 1, "%s: %s", d->word, bad);
+      qvreport::report(who, path, number + 1, "%s: %s", d->word, bad);
       ret = -EINVAL;
     }
   }

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "whole_file.h"
+
 namespace qvstore {
 
 namespace {
@@ -158,56 +160,18 @@ int Store::lock(const char *path, bool shared) {
 }
 
 int Store::read(char **text, size_t *size, size_t max, const char *prefix) {
-  *text = nullptr;
-  *size = 0;
-  // Without blocking: a FIFO put in place after lock() looked must not keep
-  // the lock held while it waits for a writer.
-  int fd = open(file_, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : fail(errno, "cannot read: %s", strerror(errno));
-  struct stat st;
-  int ret = 0;
-  if (fstat(fd, &st) != 0) {
-    ret = fail(errno, "cannot read: %s", strerror(errno));
-  } else if (S_ISDIR(st.st_mode)) {
-    ret = fail(EISDIR, "cannot read: %s", strerror(EISDIR));
-  } else if (!S_ISREG(st.st_mode)) {
-    ret = fail(EINVAL, "not a regular file");
-  } else if (static_cast<uint64_t>(st.st_size) > max) {
-    ret = fail(EFBIG, "larger than %zu bytes", max);
+  int r = qvfile::read_whole(file_, max, prefix, text, size);
+  switch (r) {
+    case 0:
+    case -ENOENT:
+      return 0;
+    case -EINVAL:
+      return fail(EINVAL, "not a regular file");
+    case -EFBIG:
+      return fail(EFBIG, "larger than %zu bytes", max);
+    default:
+      return fail(-r, "cannot read: %s", strerror(-r));
   }
-  if (ret != 0) {
-    close(fd);
-    return ret;
-  }
-  // At most max + 1 bytes: a file that grew while being read is refused too.
-  char *buf = static_cast<char *>(malloc(max + 2));
-  if (!buf) {
-    close(fd);
-    return fail(ENOMEM, "cannot read: %s", strerror(ENOMEM));
-  }
-  size_t n = 0, plen = prefix ? strlen(prefix) : 0;
-  while (n <= max) {
-    size_t want = max + 1 - n;
-    ssize_t r = ::read(fd, buf + n, want < 4096 ? want : 4096);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      ret = fail(errno, "cannot read: %s", strerror(errno));
-      break;
-    }
-    if (r == 0) break;
-    n += r;
-    if (prefix && memcmp(buf, prefix, n < plen ? n : plen) != 0) break;
-  }
-  close(fd);
-  if (ret == 0 && n > max) ret = fail(EFBIG, "larger than %zu bytes", max);
-  if (ret != 0) {
-    free(buf);
-    return ret;
-  }
-  buf[n] = '\0';
-  *text = buf;
-  *size = n;
-  return 0;
 }
 
 int Store::replace(const char *text, size_t size) {

@@ -4,12 +4,14 @@
 #include <errno.h>
 #include <linux/perf_event.h>
 #include <net/if.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
 
 #include "config_file.h"
 #include "modules.h"
+#include "report.h"
 
 namespace qvlinux {
 
@@ -19,6 +21,7 @@ using qvconf::Line;
 using qvconf::parse_number;
 
 const char kDefaultPath[] = "/etc/quorvel/linux.conf";
+const char kWho[] = "quorvel-linux";
 static_assert(kIfNameSize == IFNAMSIZ);
 
 Config &cfg(void *target) { return *static_cast<Config *>(target); }
@@ -229,8 +232,15 @@ int g_result = 1;  // 1: not read yet
 int read_config_file(const char *path, Config *config) {
   defaults(*config);
   int r = qvconf::read_config(path, kDirectives, sizeof kDirectives / sizeof kDirectives[0], config,
-                              "quorvel-linux");
+                              kWho);
   return r == 0 ? 0 : -EINVAL;
+}
+
+void complain(const char *where, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  qvreport::vreport(kWho, where, 0, fmt, ap);
+  va_end(ap);
 }
 
 int config(const Config **config) {

@@ -53,6 +53,10 @@ int config(const Config **config);
 // mapped (any number outside 1..15 included); -EINVAL for a bad file.
 int port_interface(int32_t port, const char **ifname);
 
+// Writes "quorvel-linux: <where>: <problem>" on stderr (report.h); the
+// durable store's way of telling its failures too.
+void complain(const char *where, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
 // For tests: parses `path` into `config` as the first operation would.
 int read_config_file(const char *path, Config *config);
 

@@ -12,6 +12,7 @@
 
 #include "conf.h"
 #include "ops.h"
+#include "sysfs.h"
 
 namespace qvlinux {
 
@@ -54,32 +55,24 @@ int open_event(const Event &e, int cpu) {
 // value is the CPU's number (the n-th online CPU). -ENODEV for a number
 // outside 1..count.
 int linux_cpu(int32_t number, int *cpu) {
-  FILE *f = fopen("/proc/cpuinfo", "re");
-  if (!f) return -errno;
-  char *line = nullptr;
-  size_t cap = 0;
   int32_t n = 0;
   int r = -ENODEV;
-  while (getline(&line, &cap, f) > 0) {
-    if (strncmp(line, "processor", 9) != 0) continue;
+  int found = qvsysfs::find_line("/proc/cpuinfo", [&](const char *line, size_t) {
+    if (strncmp(line, "processor", 9) != 0) return false;
     const char *p = line + 9;
     while (*p == ' ' || *p == '\t') ++p;
-    if (*p != ':') continue;
-    if (++n == number) {
-      char *end;
-      long v = strtol(p + 1, &end, 10);
-      if (end != p + 1 && v >= 0 && v <= 0xffff) {
-        *cpu = static_cast<int>(v);
-        r = 0;
-      } else {
-        r = -EIO;
-      }
-      break;
+    if (*p != ':' || ++n != number) return false;
+    char *end;
+    long v = strtol(p + 1, &end, 10);
+    if (end != p + 1 && v >= 0 && v <= 0xffff) {
+      *cpu = static_cast<int>(v);
+      r = 0;
+    } else {
+      r = -EIO;
     }
-  }
-  free(line);
-  fclose(f);
-  return r;
+    return true;
+  });
+  return found < 0 ? found : r;
 }
 
 int sleep_ms(uint32_t ms) {

@@ -57,5 +57,6 @@ QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uin
   char key[16], value[4];
   snprintf(key, sizeof key, "ifstate.%d", ifType);
   snprintf(value, sizeof value, "%d", state);
-  return store_set(key, value);
+  const KeyValue kv = {key, value};
+  return write_keyed_lines(&kv, 1);
 }

@@ -2,11 +2,8 @@
 #include "keyed_store.h"
 
 #include <errno.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "conf.h"
 #include "store.h"
@@ -17,79 +14,116 @@ namespace {
 
 constexpr size_t kMaxStore = 64 * 1024;
 
-void complain(const char *path, const char *fmt, ...) {
-  char msg[512];
-  int n = snprintf(msg, sizeof msg, "quorvel-linux: %s: ", path);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof msg) n = 0;
-  va_list ap;
-  va_start(ap, fmt);
-  int m = vsnprintf(msg + n, sizeof msg - n - 1, fmt, ap);
-  va_end(ap);
-  size_t len = m < 0 ? n : static_cast<size_t>(n + m) < sizeof msg - 1 ? n + m : sizeof msg - 2;
-  msg[len++] = '\n';
-  ssize_t ignored = write(STDERR_FILENO, msg, len);
-  (void)ignored;
+// Calls `each(line, length, number)` on every line of `text`, the line
+// break left out; a last line without one counts too.
+template <typename F>
+void each_line(const char *text, size_t size, F each) {
+  const char *end = text + size;
+  int number = 0;
+  for (const char *p = text; p < end;) {
+    const char *nl = static_cast<const char *>(memchr(p, '\n', end - p));
+    const char *e = nl ? nl : end;
+    each(p, static_cast<size_t>(e - p), ++number);
+    p = nl ? nl + 1 : end;
+  }
 }
 
-// The line of `key` in `text`: its start, or null; *len its length without
-// the line break.
-const char *find(const char *text, size_t size, const char *key, size_t *len) {
-  size_t klen = strlen(key);
-  for (const char *p = text; p < text + size;) {
-    const char *nl = static_cast<const char *>(memchr(p, '\n', text + size - p));
-    size_t n = (nl ? nl : text + size) - p;
-    if (n > klen && !memcmp(p, key, klen) && p[klen] == ' ') {
-      *len = n;
-      return p;
-    }
-    p += n + 1;
-  }
-  return nullptr;
+// The key of a line: the length of its text before the first blank, or -1
+// for a line without one.
+ptrdiff_t key_length(const char *p, size_t n) {
+  const char *blank = static_cast<const char *>(memchr(p, ' ', n));
+  return blank ? blank - p : -1;
 }
 
 bool one_word(const char *s) { return *s && !strpbrk(s, " \t\r\n"); }
 
-int open_store(qvstore::Store &store, char **text, size_t *size) {
+// Locks and reads the store of the configuration.
+int open_store(qvstore::Store &store, bool shared, char **text, size_t *size) {
   const Config *c;
   int r = config(&c);
-  if (r == 0) r = store.lock(c->store);
+  if (r == 0) r = store.lock(c->store, shared);
   if (r == 0) r = store.read(text, size, kMaxStore, nullptr);
   return r;
 }
 
+// The store's text with the lines of `kv` set: from malloc, *out_size
+// bytes; null when out of memory.
+char *updated(const char *text, size_t size, const KeyValue *kv, size_t n, size_t *out_size) {
+  size_t cap = size + 1;  // a line break after a last line without one
+  for (size_t i = 0; i < n; ++i) cap += strlen(kv[i].key) + 1 + strlen(kv[i].value) + 1;
+  char *out = static_cast<char *>(malloc(cap));
+  bool *done = static_cast<bool *>(calloc(n ? n : 1, sizeof *done));
+  if (!out || !done) {
+    free(out);
+    free(done);
+    return nullptr;
+  }
+  size_t len = 0;
+  auto put = [&](const char *p, size_t m) {
+    memcpy(out + len, p, m);
+    len += m;
+  };
+  auto put_key = [&](size_t i) {
+    put(kv[i].key, strlen(kv[i].key));
+    out[len++] = ' ';
+    put(kv[i].value, strlen(kv[i].value));
+    out[len++] = '\n';
+    done[i] = true;
+  };
+  each_line(text, size, [&](const char *p, size_t m, int) {
+    ptrdiff_t k = key_length(p, m);
+    size_t i = 0;
+    while (i < n &&
+           !(k >= 0 && strlen(kv[i].key) == static_cast<size_t>(k) && !memcmp(kv[i].key, p, k)))
+      ++i;
+    if (i == n) {
+      put(p, m);
+      out[len++] = '\n';
+    } else if (!done[i]) {
+      put_key(i);
+    }
+  });
+  for (size_t i = 0; i < n; ++i)
+    if (!done[i]) put_key(i);
+  free(done);
+  *out_size = len;
+  return out;
+}
+
 }  // namespace
 
-int store_set(const char *key, const char *value) {
-  if (!one_word(key) || strpbrk(value, "\r\n")) return -EINVAL;
+int read_keyed_lines(EachLine each, void *ctx) {
+  qvstore::Store store(complain, false);
+  char *text = nullptr;
+  size_t size = 0;
+  int r = open_store(store, true, &text, &size);
+  if (r == 0 && text)
+    each_line(text, size, [&](const char *p, size_t n, int number) {
+      ptrdiff_t k = key_length(p, n);
+      if (r != 0 || k < 0) return;
+      KeyedLine line = {number, p, static_cast<size_t>(k), p + k + 1, n - k - 1};
+      r = each(line, ctx);
+    });
+  free(text);
+  return r;
+}
+
+int write_keyed_lines(const KeyValue *kv, size_t n, const LockedStep *step) {
+  for (size_t i = 0; i < n; ++i)
+    if (!one_word(kv[i].key) || strpbrk(kv[i].value, "\r\n")) return -EINVAL;
   qvstore::Store store(complain, true);
   char *text = nullptr;
   size_t size = 0;
-  int r = open_store(store, &text, &size);
+  int r = open_store(store, false, &text, &size);
   if (r != 0) return r;
-  size_t len = 0;
-  const char *line = text ? find(text, size, key, &len) : nullptr;
-  size_t before = line ? line - text : size;
-  size_t after = line ? before + len + (before + len < size) : size;
-  size_t klen = strlen(key), vlen = strlen(value);
-  size_t total = before + (before && text[before - 1] != '\n') + klen + 1 + vlen + 1 + size - after;
-  char *out = static_cast<char *>(malloc(total));
-  if (!out) {
-    free(text);
-    return -ENOMEM;
+  if (step) r = step->run(step->ctx);
+  if (r == 0) {
+    size_t len;
+    char *next = updated(text ? text : "", size, kv, n, &len);
+    r = next ? store.replace(next, len) : -ENOMEM;
+    free(next);
   }
-  size_t n = before;
-  if (before) memcpy(out, text, before);
-  if (before && text[before - 1] != '\n') out[n++] = '\n';
-  memcpy(out + n, key, klen);
-  n += klen;
-  out[n++] = ' ';
-  memcpy(out + n, value, vlen);
-  n += vlen;
-  out[n++] = '\n';
-  if (size > after) memcpy(out + n, text + after, size - after);
-  n += size - after;
-  r = store.replace(out, n);
-  free(out);
+  if (r != 0 && step) step->undo(step->ctx);
   free(text);
   return r;
 }

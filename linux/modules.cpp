@@ -45,25 +45,6 @@ Present present(const ModuleDirs &d, const char *name) {
   return exists(path) ? Present::BuiltIn : Present::No;
 }
 
-// Calls `each` on every line of the file at `path` until it returns true:
-// true when one did.
-template <typename F>
-bool any_line(const char *path, F each) {
-  FILE *f = fopen(path, "re");
-  if (!f) return false;
-  char *line = nullptr;
-  size_t cap = 0;
-  ssize_t n;
-  bool found = false;
-  while (!found && (n = getline(&line, &cap, f)) >= 0) {
-    if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
-    found = each(line, static_cast<size_t>(n));
-  }
-  free(line);
-  fclose(f);
-  return found;
-}
-
 // Loads one module file (a path of modules.dep) unless its module is there.
 int insert(const ModuleDirs &d, const char *file) {
   char name[kModuleNameMax + 1];
@@ -149,10 +130,10 @@ bool module_of_path(const char *path, size_t len, char *out) {
 bool builtin_module(const ModuleDirs &d, const char *name) {
   char path[kPath];
   if (qvsysfs::make_path(path, sizeof path, "%s/modules.builtin", d.lib) != 0) return false;
-  return any_line(path, [name](const char *line, size_t n) {
-    char got[kModuleNameMax + 1];
-    return module_of_path(line, n, got) && !strcmp(got, name);
-  });
+  return qvsysfs::find_line(path, [name](const char *line, size_t n) {
+           char got[kModuleNameMax + 1];
+           return module_of_path(line, n, got) && !strcmp(got, name);
+         }) > 0;
 }
 
 int find_module(const ModuleDirs &d, const char *name, char **out) {
@@ -161,7 +142,7 @@ int find_module(const ModuleDirs &d, const char *name, char **out) {
   int r = qvsysfs::make_path(path, sizeof path, "%s/modules.dep", d.lib);
   if (r != 0) return r;
   int err = -ENOENT;
-  any_line(path, [name, out, &err](const char *line, size_t n) {
+  qvsysfs::find_line(path, [name, out, &err](const char *line, size_t n) {
     const char *colon = static_cast<const char *>(memchr(line, ':', n));
     char got[kModuleNameMax + 1];
     if (!colon || !module_of_path(line, colon - line, got) || strcmp(got, name)) return false;

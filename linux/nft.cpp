@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "conf.h"
+
 namespace qvlinux {
 
 namespace {
@@ -29,18 +31,8 @@ int errno_of(const char *line, size_t len) {
   return 0;
 }
 
-void relay(const char *line, size_t len) {
-  static const char kWho[] = "quorvel-linux: nft: ";
-  char msg[256];
-  size_t n = sizeof kWho - 1;
-  memcpy(msg, kWho, n);
-  size_t take = len < sizeof msg - n - 1 ? len : sizeof msg - n - 1;
-  memcpy(msg + n, line, take);
-  n += take;
-  msg[n++] = '\n';
-  ssize_t ignored = write(STDERR_FILENO, msg, n);
-  (void)ignored;
-}
+// One line of nft's output, repeated on stderr.
+void relay(const char *line, size_t len) { complain("nft", "%.*s", static_cast<int>(len), line); }
 
 // The kernel's errno from nft's error output, or -EIO.
 int failure(const char *out, size_t size) {

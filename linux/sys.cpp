@@ -2,7 +2,6 @@
 // system settings record. Of its fields only ipv6Enabled is a setting of
 // the kernel (net.ipv6.conf.all and .default.disable_ipv6); Linux has none
 // for the others, which the backend keeps in its durable store.
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,9 +9,9 @@
 
 #include "caps.h"
 #include "conf.h"
+#include "keyed_store.h"
 #include "modules.h"
 #include "ops.h"
-#include "store.h"
 #include "sysfs.h"
 
 namespace {
@@ -64,23 +63,6 @@ const Field kStored[] = {
     {"wanlteEnabled", offsetof(SysCfg, wanlteEnabled), true},
     {"wanphy", offsetof(SysCfg, wanphy), false},
 };
-constexpr size_t kMaxStore = 64 * 1024;
-
-void complain(const char *path, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void complain(const char *path, const char *fmt, ...) {
-  char msg[512];
-  int n = snprintf(msg, sizeof msg, "quorvel-linux: %s: ", path);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof msg) n = 0;
-  va_list ap;
-  va_start(ap, fmt);
-  int m = vsnprintf(msg + n, sizeof msg - n - 1, fmt, ap);
-  va_end(ap);
-  size_t len = n + (m < 0 ? 0 : m);
-  if (len > sizeof msg - 2) len = sizeof msg - 2;
-  msg[len++] = '\n';
-  ssize_t ignored = write(STDERR_FILENO, msg, len);
-  (void)ignored;
-}
 
 const Field *stored_field(const char *name, size_t n) {
   for (const Field &f : kStored)
@@ -111,62 +93,24 @@ bool parse_value(const Field &f, const char *s, size_t n, SysCfg *cfg) {
   return true;
 }
 
-// Calls `each(line, length, field, blank)` on every line of the store's
-// text: `field` null for a line that is not one of the stored fields,
-// `blank` the blank after its name.
-template <typename F>
-void each_line(const char *text, size_t size, F each) {
-  const char *end = text + size;
-  for (const char *p = text; p < end;) {
-    const char *nl = static_cast<const char *>(memchr(p, '\n', end - p));
-    const char *e = nl ? nl : end;
-    const char *blank = static_cast<const char *>(memchr(p, ' ', e - p));
-    each(p, static_cast<size_t>(e - p), blank ? stored_field(p, blank - p) : nullptr, blank);
-    p = nl ? nl + 1 : end;
-  }
-}
-
-// The stored fields of `text` into `cfg` (missing ones stay 0): false after
-// a line of a stored field with a bad value, reported on stderr.
-bool parse_store(const char *path, const char *text, size_t size, SysCfg *cfg) {
-  bool ok = true;
-  int line = 0;
-  each_line(text, size, [&](const char *p, size_t n, const Field *f, const char *blank) {
-    ++line;
-    if (!ok || !f) return;
-    if (!parse_value(*f, blank + 1, n - (blank + 1 - p), cfg)) {
-      complain(path, "line %d: %s: not a value of this field", line, f->name);
-      ok = false;
-    }
-  });
-  return ok;
-}
-
-// The store's text with the stored fields of `cfg` in place of their lines:
-// from malloc, *size bytes; null when out of memory.
-char *updated_store(const char *text, size_t size, const SysCfg &cfg, size_t *out_size) {
-  size_t cap = size + 1 + sizeof kStored / sizeof kStored[0] * 32;
-  char *out = static_cast<char *>(malloc(cap));
-  if (!out) return nullptr;
-  size_t n = 0;
-  each_line(text, size, [&](const char *p, size_t len, const Field *f, const char *) {
-    if (f || len == 0) return;
-    memcpy(out + n, p, len);
-    n += len;
-    out[n++] = '\n';
-  });
-  for (const Field &f : kStored) {
+// The stored fields of `cfg` as the store's values.
+struct StoredValues {
+  char text[sizeof kStored / sizeof kStored[0]][12];
+  qvlinux::KeyValue kv[sizeof kStored / sizeof kStored[0]];
+};
+void stored_values(const SysCfg &cfg, StoredValues *v) {
+  for (size_t i = 0; i < sizeof kStored / sizeof kStored[0]; ++i) {
+    const Field &f = kStored[i];
     const auto *p = reinterpret_cast<const unsigned char *>(&cfg) + f.offset;
-    int32_t v;
+    int32_t w;
     if (f.flag) {
-      v = *p ? 1 : 0;
+      w = *p ? 1 : 0;
     } else {
-      memcpy(&v, p, sizeof v);
+      memcpy(&w, p, sizeof w);
     }
-    n += snprintf(out + n, cap - n, "%s %d\n", f.name, static_cast<int>(v));
+    snprintf(v->text[i], sizeof v->text[i], "%d", static_cast<int>(w));
+    v->kv[i] = {f.name, v->text[i]};
   }
-  *out_size = n;
-  return out;
 }
 
 // ---- IPv6 ------------------------------------------------------------------
@@ -254,16 +198,12 @@ QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
   int r = settings_config(cfg, &c);
   if (r != 0) return r;
   SysCfg got = {};
-  qvstore::Store store(complain, false);
-  char *text = nullptr;
-  size_t size = 0;
-  // A shared lock: readers need not be allowed to write beside the store.
-  if ((r = store.lock(c->store, true)) == 0 &&
-      (r = store.read(&text, &size, kMaxStore, nullptr)) == 0 &&
-      !parse_store(c->store, text ? text : "", size, &got))
-    r = -EINVAL;
-  free(text);
-  store.unlock();
+  r = qvlinux::read_keyed_lines([&](const qvlinux::KeyedLine &line) {
+    const Field *f = stored_field(line.key, line.key_len);
+    if (!f || parse_value(*f, line.value, line.value_len, &got)) return 0;
+    qvlinux::complain(c->store, "line %d: %s: not a value of this field", line.number, f->name);
+    return -EINVAL;
+  });
   if (r == 0) r = read_ipv6(&got.ipv6Enabled);
   if (r == 0) *cfg = got;
   return r;
@@ -276,20 +216,17 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   int r = settings_config(cfg, &c);
   if (r != 0) return r;
   if (!qvlinux::net_admin()) return -EPERM;
-  qvstore::Store store(complain, true);
-  char *text = nullptr;
-  size_t size = 0;
-  if ((r = store.lock(c->store)) != 0 || (r = store.read(&text, &size, kMaxStore, nullptr)) != 0)
-    return r;
-  Switches saved;
-  r = write_ipv6(cfg->ipv6Enabled, &saved);
-  if (r == 0) {
-    size_t n;
-    char *next = updated_store(text ? text : "", size, *cfg, &n);
-    r = next ? store.replace(next, n) : -ENOMEM;
-    free(next);
-  }
-  if (r != 0) restore_ipv6(saved);
-  free(text);
-  return r;
+  StoredValues values;
+  stored_values(*cfg, &values);
+  struct Ipv6 {
+    bool enabled;
+    Switches saved;
+  } ipv6 = {cfg->ipv6Enabled != 0, {}};
+  const qvlinux::LockedStep step = {
+      [](void *ctx) {
+        auto *v = static_cast<Ipv6 *>(ctx);
+        return write_ipv6(v->enabled, &v->saved);
+      },
+      [](void *ctx) { restore_ipv6(static_cast<Ipv6 *>(ctx)->saved); }, &ipv6};
+  return qvlinux::write_keyed_lines(values.kv, sizeof values.kv / sizeof values.kv[0], &step);
 }

@@ -150,7 +150,7 @@ bool load_state(qvstore::Store &store, const Buf &path, State &s);
 // read-only is refused instead.
 bool save_state(qvstore::Store &store, const State &s);
 
-// Prints "quorvel-sim: <what>: <problem>" on stderr, as one write.
+// Prints "quorvel-sim: <what>: <problem>" on stderr, as one write (report.h).
 void complain(const char *what, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- One call of an operation ---------------------------------------------

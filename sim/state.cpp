@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core.h"
+#include "report.h"
 
 namespace qvsim {
 
@@ -189,15 +190,10 @@ bool parse(const Buf &path, const char *text, size_t n, State &s) {
 }  // namespace
 
 void complain(const char *what, const char *fmt, ...) {
-  char msg[512];
   va_list ap;
   va_start(ap, fmt);
-  vsnprintf(msg, sizeof msg, fmt, ap);
+  qvreport::vreport("quorvel-sim", what, 0, fmt, ap);
   va_end(ap);
-  Buf line;
-  line.addf("quorvel-sim: %s: %s\n", what, msg);
-  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-  (void)ignored;
 }
 
 void fresh_state(State &s) {

@@ -2,9 +2,7 @@
 // class: what the configuration does not map, and LEDs the kernel does not
 // have, fail without a trace in the store. (The LED class itself is tested
 // in the kernel test bed.)
-#include <fstream>
-
-#include "netns.h"
+#include "files.h"
 
 namespace {
 
@@ -32,9 +30,8 @@ TEST(Led, UnmappedAndMissingLedsFail) {
 
 TEST(InterfaceState, FailuresKeepNoState) {
   LINUXTEST_TOOL();
-  char dir[] = "/tmp/quorvel-ifstate-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string store = std::string(dir) + "/state";
+  linuxtest::TempDir dir;
+  std::string store = dir / "state";
   ConfigFile config("led 9 quorvel-test::nosuchled\nstate 16 9\nstore " + store + "\n");
   const struct {
     const char *type, *state;
@@ -50,8 +47,6 @@ TEST(InterfaceState, FailuresKeepNoState) {
     EXPECT_EQ(r.status, c.status) << c.type << " " << c.state;
   }
   EXPECT_NE(access(store.c_str(), F_OK), 0) << "the store was written";
-  unlink((store + ".lock").c_str());
-  rmdir(dir);
 }
 
 }  // namespace

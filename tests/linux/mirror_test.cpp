@@ -6,7 +6,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 
-#include "netns.h"
+#include "files.h"
 
 namespace {
 
@@ -23,20 +23,13 @@ using linuxtest::run;
   LINUXTEST_NETNS();                                                                       \
   ASSERT_NO_FATAL_FAILURE(Links())
 
-// Writes a value to a file of /proc/sys.
-void Sysctl(const char *path, const char *value) {
-  FILE *f = fopen(path, "w");
-  ASSERT_NE(f, nullptr) << path;
-  fputs(value, f);
-  ASSERT_EQ(fclose(f), 0) << path;
-}
-
 // qvcap (the capture interface) with its peer qvpeer, qvmon (the mirror)
 // with qvsink, qvoth with qvoth1; all up, no IPv6 (its router solicitations
 // would be counted too).
 void Links() {
-  Sysctl("/proc/sys/net/ipv6/conf/all/disable_ipv6", "1");
-  Sysctl("/proc/sys/net/ipv6/conf/default/disable_ipv6", "1");
+  for (const char *path :
+       {"/proc/sys/net/ipv6/conf/all/disable_ipv6", "/proc/sys/net/ipv6/conf/default/disable_ipv6"})
+    ASSERT_TRUE(linuxtest::write_file(path, "1")) << path;
   qvnl::Socket s;
   ASSERT_EQ(s.open(NETLINK_ROUTE), 0);
   const char *const pairs[][2] = {{"qvcap", "qvpeer"}, {"qvmon", "qvsink"}, {"qvoth", "qvoth1"}};

@@ -6,29 +6,23 @@
 
 #include <stdlib.h>
 
-#include "netns.h"
+#include "files.h"
 
 namespace {
 
 struct Tree {
   Tree() {
-    char tmpl[] = "/tmp/quorvel-modules-test-XXXXXX";
-    lib = mkdtemp(tmpl) ? tmpl : "";
-    Write("modules.dep",
-          "kernel/net/sched/act_mirred.ko:\n"
-          "kernel/net/netfilter/nft_flow_offload.ko.xz: kernel/net/netfilter/nf_flow_table.ko.xz "
-          "kernel/net/netfilter/nf_tables.ko.xz kernel/net/netfilter/nfnetlink.ko.xz\n"
-          "kernel/drivers/leds/trigger/ledtrig-timer.ko.zst:\n");
-    Write("modules.builtin", "kernel/net/ipv6/ipv6.ko\nkernel/drivers/input/input-leds.ko\n");
+    linuxtest::write_file(
+        dir / "modules.dep",
+        "kernel/net/sched/act_mirred.ko:\n"
+        "kernel/net/netfilter/nft_flow_offload.ko.xz: kernel/net/netfilter/nf_flow_table.ko.xz "
+        "kernel/net/netfilter/nf_tables.ko.xz kernel/net/netfilter/nfnetlink.ko.xz\n"
+        "kernel/drivers/leds/trigger/ledtrig-timer.ko.zst:\n");
+    linuxtest::write_file(dir / "modules.builtin",
+                          "kernel/net/ipv6/ipv6.ko\nkernel/drivers/input/input-leds.ko\n");
   }
-  ~Tree() { linuxtest::run({"rm", "-rf", lib}, {}); }
-  void Write(const char *name, const char *text) {
-    FILE *f = fopen((lib + "/" + name).c_str(), "w");
-    fputs(text, f);
-    fclose(f);
-  }
-  qvlinux::ModuleDirs dirs() const { return {lib.c_str(), "/nonexistent"}; }
-  std::string lib;
+  qvlinux::ModuleDirs dirs() const { return {dir.path().c_str(), "/nonexistent"}; }
+  linuxtest::TempDir dir;
 };
 
 TEST(Modules, NamesAreLettersDigitsDashesAndUnderscores) {

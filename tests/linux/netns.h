@@ -138,9 +138,11 @@ class ConfigFile {
   std::string path_;
 };
 
-// The tool run over the backend with the configuration `config`.
-inline Result quorvel(const ConfigFile &config, const std::vector<std::string> &words) {
-  std::vector<std::string> argv;
+// The tool run over the backend with the configuration `config`; `before`:
+// the words of a program that runs it (setpriv ...), ahead of the emulator.
+inline Result quorvel(const ConfigFile &config, const std::vector<std::string> &words,
+                      const std::vector<std::string> &before = {}) {
+  std::vector<std::string> argv = before;
   for (const char *const *e = kEmulator; *e; ++e) argv.push_back(*e);
   argv.push_back(kTool);
   argv.insert(argv.end(), words.begin(), words.end());

@@ -4,22 +4,12 @@
 // never reach a script.
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "netns.h"
+#include "files.h"
 
 namespace {
 
 using linuxtest::ConfigFile;
 using linuxtest::quorvel;
-
-std::string slurp(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A stand-in for nft in a directory of its own: it keeps its arguments,
 // environment and script, and when the file "answer" is there prints it
@@ -27,31 +17,28 @@ std::string slurp(const std::string &path) {
 class FakeNft {
  public:
   FakeNft() {
-    char tmpl[] = "/tmp/quorvel-nft-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::ofstream(dir_ + "/nft") << "#!/bin/sh\n"
-                                 << "echo \"$*\" >" << dir_ << "/args\n"
-                                 << "env >" << dir_ << "/env\n"
-                                 << "cat >" << dir_ << "/script\n"
-                                 << "[ -f " << dir_ << "/answer ] || exit 0\n"
-                                 << "cat " << dir_ << "/answer >&2\n"
-                                 << "exit 1\n";
-    chmod((dir_ + "/nft").c_str(), 0755);
+    linuxtest::write_file(dir_ / "nft",
+                          "#!/bin/sh\n"
+                          "d=${0%/*}\n"
+                          "echo \"$*\" >\"$d/args\"\n"
+                          "env >\"$d/env\"\n"
+                          "cat >\"$d/script\"\n"
+                          "[ -f \"$d/answer\" ] || exit 0\n"
+                          "cat \"$d/answer\" >&2\n"
+                          "exit 1\n");
+    chmod((dir_ / "nft").c_str(), 0755);
   }
-  ~FakeNft() {
-    for (const char *f : {"nft", "args", "env", "script", "answer"})
-      unlink((dir_ + "/" + f).c_str());
-    rmdir(dir_.c_str());
+  std::string config(const std::string &more = "") const {
+    return "nft " + (dir_ / "nft") + "\n" + more;
   }
-  std::string config(const std::string &more = "") const { return "nft " + dir_ + "/nft\n" + more; }
-  void answer(const std::string &text) const { std::ofstream(dir_ + "/answer") << text; }
-  std::string script() const { return slurp(dir_ + "/script"); }
-  std::string args() const { return slurp(dir_ + "/args"); }
-  std::string env() const { return slurp(dir_ + "/env"); }
-  bool ran() const { return access((dir_ + "/args").c_str(), F_OK) == 0; }
+  void answer(const std::string &text) const { linuxtest::write_file(dir_ / "answer", text); }
+  std::string script() const { return linuxtest::read_file(dir_ / "script"); }
+  std::string args() const { return linuxtest::read_file(dir_ / "args"); }
+  std::string env() const { return linuxtest::read_file(dir_ / "env"); }
+  bool ran() const { return access((dir_ / "args").c_str(), F_OK) == 0; }
 
  private:
-  std::string dir_;
+  linuxtest::TempDir dir_;
 };
 
 const char kInit[] =

@@ -10,19 +10,14 @@ namespace {
 
 using linuxtest::ConfigFile;
 using linuxtest::quorvel;
-
+using linuxtest::read_file;
 using linuxtest::TempDir;
-
-std::string ReadFile(const std::string &path) { return linuxtest::read_file(path); }
-
-void WriteFile(const std::string &path, const std::string &text) {
-  ASSERT_TRUE(linuxtest::write_file(path, text)) << path;
-}
+using linuxtest::write_file;
 
 const char kAll[] = "/proc/sys/net/ipv6/conf/all/disable_ipv6";
 const char kDefault[] = "/proc/sys/net/ipv6/conf/default/disable_ipv6";
 
-std::string Switches() { return ReadFile(kAll) + ReadFile(kDefault); }
+std::string Switches() { return read_file(kAll) + read_file(kDefault); }
 
 TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
   LINUXTEST_TOOL();
@@ -38,7 +33,7 @@ TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
   EXPECT_EQ(r.out, kWritten);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(Switches(), "1\n1\n");
-  EXPECT_EQ(ReadFile(dir / "sub/state"),
+  EXPECT_EQ(read_file(dir / "sub/state"),
             "priWan 1\nsecWan 5\nsecActive 1\nqosEnabled 1\nwanlteEnabled 1\nwanphy 4\n");
 
   // The next process reads the store, and IPv6 from the kernel.
@@ -47,25 +42,26 @@ TEST(Sys, SettingsAreStoredAndIpv6IsTheKernelsSwitch) {
   EXPECT_EQ(r.out, kWritten);
   // The kernel's "all" switch sets "default" too; a new interface's
   // default alone disabling IPv6 makes it disabled.
-  WriteFile(kAll, "0");
-  WriteFile(kDefault, "1");
+  ASSERT_TRUE(write_file(kAll, "0"));
+  ASSERT_TRUE(write_file(kDefault, "1"));
   r = quorvel(conf, {"eth", "--sys_get"});
   EXPECT_NE(r.out.find("ipv6Enabled = 0\n"), std::string::npos) << r.out;
-  WriteFile(kDefault, "0");
+  ASSERT_TRUE(write_file(kDefault, "0"));
   r = quorvel(conf, {"eth", "--sys_get"});
   EXPECT_NE(r.out.find("ipv6Enabled = 1\n"), std::string::npos) << r.out;
 
-  // The short syntax writes all seven fields; lines of others are kept.
-  WriteFile(dir / "sub/state", ReadFile(dir / "sub/state") + "led 3 on\n");
+  // The short syntax writes all seven fields, each in its line; lines of
+  // others are kept.
+  ASSERT_TRUE(write_file(dir / "sub/state", read_file(dir / "sub/state") + "led 3 on\n"));
   r = quorvel(conf, {"eth", "-D", "-7", "2", "0", "5", "1", "0", "9"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Primary WAN = -7\nSecondary WAN = 2\nSecondary Active = 0\nqosEnabled = 1\n"
             "ipv6Enabled = 1\nwanlteEnabled = 0\nwanphy = 9\n");
   EXPECT_EQ(Switches(), "0\n0\n");
-  EXPECT_EQ(ReadFile(dir / "sub/state"),
-            "led 3 on\npriWan -7\nsecWan 2\nsecActive 0\nqosEnabled 1\nwanlteEnabled 0\n"
-            "wanphy 9\n");
+  EXPECT_EQ(read_file(dir / "sub/state"),
+            "priWan -7\nsecWan 2\nsecActive 0\nqosEnabled 1\nwanlteEnabled 0\nwanphy 9\n"
+            "led 3 on\n");
 }
 
 TEST(Sys, ADamagedStoreFailsTheReadAndAWholeRecordReplacesIt) {
@@ -73,12 +69,12 @@ TEST(Sys, ADamagedStoreFailsTheReadAndAWholeRecordReplacesIt) {
   TempDir dir;
   ConfigFile conf("store " + (dir / "state") + "\n");
   for (const char *bad : {"priWan x\n", "secActive 2\n", "wanphy 2147483648\n", "priWan \n"}) {
-    WriteFile(dir / "state", bad);
+    ASSERT_TRUE(write_file(dir / "state", bad));
     auto r = quorvel(conf, {"eth", "--sys_get"});
     EXPECT_EQ(r.status, 256 - EINVAL) << bad;
     EXPECT_EQ(r.err.rfind("quorvel-linux: " + (dir / "state") + ": line 1: ", 0), 0u) << r.err;
   }
-  WriteFile(dir / "state", "wanphy -2147483648\n");
+  ASSERT_TRUE(write_file(dir / "state", "wanphy -2147483648\n"));
   auto r = quorvel(conf, {"eth", "--sys_get"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("wanphy = -2147483648\n"), std::string::npos) << r.out;
@@ -92,18 +88,12 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
   ConfigFile conf("store " + (dir / "state") + "\n");
   chmod(conf.path().c_str(), 0644);
   ASSERT_EQ(quorvel(conf, {"eth", "-D", "1", "5", "1", "0", "1", "0", "3"}).status, 0);
-  std::string stored = ReadFile(dir / "state"), switches = Switches();
+  std::string stored = read_file(dir / "state"), switches = Switches();
   // setpriv before the tool (and its emulator): nobody, no capability.
-  std::vector<std::string> words = {
-      "setpriv", "--reuid",        "65534",           "--regid",
-      "65534",   "--clear-groups", "--inh-caps=-all", "--bounding-set=-all"};
-  for (const char *const *e = linuxtest::kEmulator; *e; ++e) words.push_back(*e);
-  words.push_back(linuxtest::kTool);
-  auto as_nobody = [&](std::vector<std::string> more) {
-    std::vector<std::string> argv = words;
-    argv.insert(argv.end(), more.begin(), more.end());
-    return linuxtest::run(argv, {std::string("LD_LIBRARY_PATH=") + linuxtest::kBackendDir,
-                                 "QUORVEL_LINUX_CONFIG=" + conf.path()});
+  auto as_nobody = [&](const std::vector<std::string> &words) {
+    return quorvel(conf, words,
+                   {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups",
+                    "--inh-caps=-all", "--bounding-set=-all"});
   };
   auto r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
@@ -111,7 +101,7 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
   r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out;
-  EXPECT_EQ(ReadFile(dir / "state"), stored);
+  EXPECT_EQ(read_file(dir / "state"), stored);
   EXPECT_EQ(Switches(), switches);
   // Reading needs no privilege.
   r = as_nobody({"eth", "-I", "1"});

@@ -48,11 +48,7 @@ test_timer_led_blinks() {
   triggers
   qv led -T 1 -L 5 -N 100 -P 100
   expect_status 0
-  seen=""
-  for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
-    seen="$seen$(cat "$LED/brightness")"
-    sleep 0.05
-  done
+  seen=$(samples)
   expect_match "$seen" 0 "brightness seen off ($seen)"
   expect_match "$seen" 1 "brightness seen on ($seen)"
 }

@@ -22,6 +22,19 @@ ours() { tc filter show dev qvcap "$1" | grep -c 'Egress Mirror to device qvmon'
 
 ping_capture() { check "ping across qvcap" in_ns a ping -c "$1" -i 0.2 -W 5 10.98.0.1; }
 
+# The classifier of the backend's ingress filter.
+classifier() { tc -j filter show dev qvcap ingress | jq -r '[.[] | select(.pref == 17)][0].kind'; }
+
+# mirrors_pings N: N pings across qvcap, each request and reply copied to
+# qvmon at least once.
+mirrors_pings() {
+  _before=$(copies)
+  ping_capture "$1"
+  _after=$(copies)
+  [ $((_after - _before)) -ge $(($1 * 2)) ] ||
+    fail "qvmon sent $((_after - _before)) copies, expected $(($1 * 2)) or more"
+}
+
 test_enable_copies_both_directions_to_the_mirror() {
   qv eth -M qvcap qvmon 1
   expect_status 0
@@ -32,13 +45,9 @@ Mirror interface=qvmon
 Port Mirror Configuration success" "$out" "stdout"
   expect_eq 1 "$(ours ingress)" "ingress filters"
   expect_eq 1 "$(ours egress)" "egress filters"
-  expect_eq matchall "$(tc -j filter show dev qvcap ingress | jq -r '[.[] | select(.pref == 17)][0].kind')" \
-    "classifier"
-  before=$(copies)
-  ping_capture 5
+  expect_eq matchall "$(classifier)" "classifier"
   # Five requests in, five replies out, each copied once (ARP may add some).
-  after=$(copies)
-  [ $((after - before)) -ge 10 ] || fail "qvmon sent $((after - before)) copies, expected 10 or more"
+  mirrors_pings 5
   # The copies arrive at the mirror's far end.
   received=$(in_ns m ip -j -s link show qvsink | jq -r '.[0].stats64.rx.packets')
   [ "$received" -ge 10 ] || fail "qvsink received $received packets, expected 10 or more"
@@ -112,12 +121,8 @@ test_without_matchall_the_u32_classifier_mirrors() {
   echo /bin/false >/proc/sys/kernel/modprobe
   qv eth -M qvcap qvmon 1
   expect_status 0
-  expect_eq u32 "$(tc -j filter show dev qvcap ingress | jq -r '[.[] | select(.pref == 17)][0].kind')" \
-    "classifier"
-  before=$(copies)
-  ping_capture 3
-  after=$(copies)
-  [ $((after - before)) -ge 6 ] || fail "qvmon sent $((after - before)) copies, expected 6 or more"
+  expect_eq u32 "$(classifier)" "classifier"
+  mirrors_pings 3
   qv eth -M qvcap qvmon 0
   expect_status 0
   expect_eq "" "$(tc filter show dev qvcap ingress)$(tc filter show dev qvcap egress)" "filters left"

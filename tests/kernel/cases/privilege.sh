@@ -25,11 +25,11 @@ snapshot() {
   cat "$T/state"
 }
 
-test_settings_fail_with_eperm_and_change_nothing() {
+# refused WORDS...: each "eth WORDS" as nobody fails with -EPERM, and the
+# system is as it was.
+refused() {
   before=$(snapshot)
-  for words in "-M qvpriv0 qvprivm 1" "--port_mirror captureintf=qvpriv0 mirrorintf=qvprivm status=ENABLE" \
-    "-A 1" "--sys_init" "-D 2 0 0 0 0 0 0" "--sys_set ipv6ena=0" "--sys_set priwan=CELL" \
-    "-H 2 down" "-L 2 0"; do
+  for words in "$@"; do
     # shellcheck disable=SC2086
     qv_user eth $words
     expect_status 255 "as nobody: eth $words"
@@ -37,17 +37,17 @@ test_settings_fail_with_eperm_and_change_nothing() {
   expect_eq "$before" "$(snapshot)" "the system after the settings"
 }
 
+test_settings_fail_with_eperm_and_change_nothing() {
+  refused "-M qvpriv0 qvprivm 1" "--port_mirror captureintf=qvpriv0 mirrorintf=qvprivm status=ENABLE" \
+    "-A 1" "--sys_init" "-D 2 0 0 0 0 0 0" "--sys_set ipv6ena=0" "--sys_set priwan=CELL" \
+    "-H 2 down" "-L 2 0"
+}
+
 test_unloading_and_disabling_fail_with_eperm_and_change_nothing() {
   qv eth -A 1
   qv eth -M qvpriv0 qvprivm 1
   expect_status 0 "root's -M ... 1"
-  before=$(snapshot)
-  for words in "-U 1" "--sys_uninit" "-M qvpriv0 qvprivm 0"; do
-    # shellcheck disable=SC2086
-    qv_user eth $words
-    expect_status 255 "as nobody: eth $words"
-  done
-  expect_eq "$before" "$(snapshot)" "the system after the settings"
+  refused "-U 1" "--sys_uninit" "-M qvpriv0 qvprivm 0"
 }
 
 test_queries_still_work() {

@@ -89,11 +89,16 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
   chmod(conf.path().c_str(), 0644);
   ASSERT_EQ(quorvel(conf, {"eth", "-D", "1", "5", "1", "0", "1", "0", "3"}).status, 0);
   std::string stored = read_file(dir / "state"), switches = Switches();
-  // setpriv before the tool (and its emulator): nobody, no capability.
+  // setpriv before the tool (and its emulator): nobody, no capability; or
+  // root without any capability where nobody cannot reach the build tree
+  // (a clone below a directory closed to others).
+  std::vector<std::string> unprivileged = {
+      "setpriv", "--reuid",        "65534",           "--regid",
+      "65534",   "--clear-groups", "--inh-caps=-all", "--bounding-set=-all"};
+  if (quorvel(conf, {"--version"}, unprivileged).status != 0)
+    unprivileged = {"setpriv", "--inh-caps=-all", "--bounding-set=-all"};
   auto as_nobody = [&](const std::vector<std::string> &words) {
-    return quorvel(conf, words,
-                   {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups",
-                    "--inh-caps=-all", "--bounding-set=-all"});
+    return quorvel(conf, words, unprivileged);
   };
   auto r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;

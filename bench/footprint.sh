@@ -386,8 +386,11 @@ else
   echo "  before the JSON and batch modes ($before_modes): not built (no history or no build)"
 fi
 # What the metrics mode (--prometheus) and -o cost: the tree just before
-# them, built as shipped, beside today's build (goal: at most 3,000 bytes).
-before_metrics=2e530c4
+# they were merged (the merge's first parent, so that what the other
+# branches brought meanwhile is not counted as theirs), built as shipped,
+# beside today's build (goal: at most 3,000 bytes). What was merged after
+# them counts too.
+before_metrics=575aa40
 mips_before_metrics=""
 if [ -n "$mips" ]; then
   mips_before_metrics=$(build_commit mips-before-metrics "$before_metrics")

@@ -32,7 +32,8 @@ constexpr char kNames[] =
     "read_result\0\0"
     "failed_lines\0\0";
 
-// A command's labels take at most this many bytes of text.
+// A command's labels take at most this many bytes of text; the samples'
+// labels, kTextMax in all.
 constexpr unsigned kLabelsMax = 512;
 constexpr unsigned kSamplesMax = 2048;
 constexpr unsigned kTextMax = 24 * 1024;
@@ -56,7 +57,7 @@ struct State {
   bool active;
   bool open;  // a command's object
   bool after_result;
-  bool full;  // no room for the command's labels
+  bool kept;  // a new sample of the command holds its labels
   int depth;
   const char *group;
   unsigned from;  // where the command's labels begin in `text`
@@ -66,7 +67,7 @@ struct State {
   char number[12];  // a label's number as text
   char name[64];    // a metric's name
   Sample samples[kSamplesMax];
-  char text[kTextMax];
+  char text[kTextMax + kLabelsMax];
 };
 State s;
 
@@ -120,7 +121,6 @@ void label(const char *name, const char *value) {
 // the one of the same family and labels that an earlier command gave: the
 // last value counts, and an outcome keeps a failure.
 void add(const char *group, const char *key, uint64_t value, bool is_signed, unsigned from) {
-  if (s.full) return out::lost(ENOMEM);
   unsigned n = s.used - from;
   Sample *e = s.samples + s.count;
   for (Sample *old = s.samples; old < e; old++) {
@@ -131,9 +131,11 @@ void add(const char *group, const char *key, uint64_t value, bool is_signed, uns
     old->value = group == kCommand ? old->value | value : value;
     return;
   }
-  if (s.count == kSamplesMax) return out::lost(ENOMEM);
+  // A new sample's labels lie in the first kTextMax bytes.
+  if (s.count == kSamplesMax || s.used > kTextMax) return out::lost(ENOMEM);
   *e = {value, group, key, static_cast<uint16_t>(from), static_cast<uint16_t>(s.used), is_signed};
   s.count++;
+  s.kept = true;
 }
 
 bool same_family(const Sample &a, const Sample &b) {
@@ -198,12 +200,11 @@ void begin(const char *subcommand, const char *command) {
   if (!s.active) return;
   end(false);
   s.open = true;
-  s.after_result = false;
+  s.after_result = s.kept = false;
   s.depth = 0;
   s.group = kSys;
-  s.from = s.used;
-  s.full = s.used > kTextMax - kLabelsMax;
-  if (s.full) s.from = s.used = kTextMax - kLabelsMax;
+  // No sample holds labels past kTextMax.
+  s.from = s.used = s.used < kTextMax ? s.used : kTextMax;
   if (subcommand) label("subcommand", subcommand);
   if (command) label(kCommand, command);
   s.own = s.used;
@@ -213,6 +214,8 @@ void end(bool failed) {
   if (!s.open) return;
   s.open = false;
   add(kCommand, "result", failed, true, s.from);
+  // Labels that only updated earlier samples are not kept.
+  if (!s.kept) s.used = s.from;
 }
 
 void result() { s.after_result = true; }

@@ -363,7 +363,9 @@ build_commit() {
   name=$1 commit=$2
   shift 2
   git -C "$src" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
-  rm -rf "$work/$name-src"
+  # The build tree goes too: the files of an archive carry their commit's
+  # times, which may be older than what a build of another commit made.
+  rm -rf "$work/$name-src" "$work/$name"
   mkdir -p "$work/$name-src"
   git -C "$src" archive "$commit" | tar -x -C "$work/$name-src" || return 0
   src_now=$src

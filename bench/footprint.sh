@@ -363,7 +363,9 @@ build_commit() {
   name=$1 commit=$2
   shift 2
   git -C "$src" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
-  rm -rf "$work/$name-src"
+  # The build tree goes too: the files of an archive carry their commit's
+  # times, which may be older than what a build of another commit made.
+  rm -rf "$work/$name-src" "$work/$name"
   mkdir -p "$work/$name-src"
   git -C "$src" archive "$commit" | tar -x -C "$work/$name-src" || return 0
   src_now=$src
@@ -386,8 +388,11 @@ else
   echo "  before the JSON and batch modes ($before_modes): not built (no history or no build)"
 fi
 # What the metrics mode (--prometheus) and -o cost: the tree just before
-# them, built as shipped, beside today's build (goal: at most 3,000 bytes).
-before_metrics=2e530c4
+# they were merged (the merge's first parent, so that what the other
+# branches brought meanwhile is not counted as theirs), built as shipped,
+# beside today's build (goal: at most 3,000 bytes). What was merged after
+# them counts too.
+before_metrics=575aa40
 mips_before_metrics=""
 if [ -n "$mips" ]; then
   mips_before_metrics=$(build_commit mips-before-metrics "$before_metrics")

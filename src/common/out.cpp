@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/json.h"
+#include "common/text.h"
 
 namespace qv::out {
 
@@ -72,8 +73,8 @@ bool to_file(const char *path) {
     errno = ENAMETOOLONG;
     return false;
   }
-  memcpy(file.temp, path, n);
-  memcpy(file.temp + n, ".XXXXXX", sizeof ".XXXXXX");
+  copy_field(file.temp, n + 1, path);
+  copy_field(file.temp + n, sizeof ".XXXXXX", ".XXXXXX");
   int fd = mkstemp(file.temp);
   if (fd < 0) return false;
   // mkstemp's file is the owner's alone; a reader such as node_exporter,

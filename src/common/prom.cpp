@@ -1,7 +1,6 @@
 #include "common/prom.h"
 
 #include <errno.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "common/json.h"
@@ -12,19 +11,20 @@ namespace qv::prom {
 
 namespace {
 
-// The names that Prometheus's conventions ask for where a key is not one,
-// each key followed by its name: a base unit ("*": the platform's megabits
-// per second, shown in bytes per second), a word for a size range. A key
-// named "" gives no sample: it tells how the command went, not a value.
+// Each key that needs more than being a sample under its own name,
+// followed by what it is: a label ("=" and the label's name, or the key's
+// when none follows), a name that Prometheus's conventions ask for ("*": a
+// base unit, the platform's megabits per second shown in bytes per
+// second), or nothing (no sample: it tells how the command went, not a
+// value). The size counters, "packets<range>_bytes", are named by a rule
+// of their own (metric_name).
 constexpr char kNames[] =
+    "port\0=\0"
+    "processor\0=\0"
+    "interface\0=\0"
+    "led_type\0=led\0"
     "port_status\0status\0"
     "bit_rate\0*rate_bytes_per_second\0"
-    "packets64_bytes\0packets_size_64\0"
-    "packets65to127_bytes\0packets_size_65_to_127\0"
-    "packets128to255_bytes\0packets_size_128_to_255\0"
-    "packets256to511_bytes\0packets_size_256_to_511\0"
-    "packets512to1023_bytes\0packets_size_512_to_1023\0"
-    "packets1024to1518_bytes\0packets_size_1024_to_1518\0"
     "cpu_cycles\0cycles\0"
     "pri_wan\0primary_wan_mode\0"
     "sec_wan\0secondary_wan_mode\0"
@@ -32,29 +32,22 @@ constexpr char kNames[] =
     "read_result\0\0"
     "failed_lines\0\0";
 
-// The keys that label a command's samples, by the name of their label; the
-// first of a command names the group of its samples' families.
-constexpr char kLabels[][10] = {"port", "processor", "interface", "led_type"};
+// A command's labels take at most this many bytes of text; the samples'
+// labels, kTextMax in all.
+constexpr unsigned kLabelsMax = 512;
+constexpr unsigned kSamplesMax = 2048;
+constexpr unsigned kTextMax = 24 * 1024;
 
-// A metric family: quorvel_<group>_<key>, a counter (_total) when the
-// platform reports its values as unsigned 64-bit numbers; its samples are
-// chained in the order they came.
-struct Family {
-  const char *group;
-  const char *key;
-  bool is_signed;
-  uint32_t first, last;  // offsets of samples in the pool
-};
-constexpr unsigned kFamiliesMax = 128;
-
-// A sample, followed by the text of its labels (padded to a multiple of 8).
+// A sample of the family quorvel_<group>_<key>: a counter (_total) when the
+// platform reports its values as unsigned 64-bit numbers. Its labels are
+// text[from, to), `,name="value"` each.
 struct Sample {
   uint64_t value;
-  uint32_t next;    // the family's next sample, 0 for none
-  uint16_t labels;  // bytes of label text
+  const char *group;
+  const char *key;
+  uint16_t from, to;
+  bool is_signed;
 };
-
-constexpr size_t kLabelsMax = 512;
 
 // The groups that are no label's: the commands' outcomes, and the system
 // settings, whose command has no label.
@@ -64,134 +57,141 @@ struct State {
   bool active;
   bool open;  // a command's object
   bool after_result;
-  bool failed;
+  bool kept;  // a new sample of the command holds its labels
   int depth;
   const char *group;
-  size_t own_from;  // where the command's own labels (after its name) begin
-  size_t labels_len;
-  char labels[kLabelsMax];  // `,name="value"` each
-  char number[12];          // a label's number as text
+  unsigned from;  // where the command's labels begin in `text`
+  unsigned own;   // where its own labels (after its name) begin
+  unsigned used;  // bytes of `text` used
+  unsigned count;
+  char number[12];  // a label's number as text
+  char name[64];    // a metric's name
+  Sample samples[kSamplesMax];
+  char text[kTextMax + kLabelsMax];
 };
 State s;
 
-// The families in the order they came, and their samples.
-Family families[kFamiliesMax];
-unsigned family_count;
-uint32_t used;
-alignas(8) char pool[1 << 16];
-
-Sample *at(uint32_t offset) { return reinterpret_cast<Sample *>(pool + offset); }
-
-// The name that kNames gives `key`, else the key itself.
+// What kNames says of `key`, else the key itself.
 const char *name_of(const char *key) {
-  for (const char *p = kNames; *p != '\0'; p += strlen(p) + 1) {
+  for (const char *p = kNames; *p != '\0';) {
     const char *name = p + strlen(p) + 1;
     if (equals(p, key)) return name;
-    p = name;
+    p = name + strlen(name) + 1;
   }
   return key;
 }
 
-void put(const char *text, size_t n) {
-  memcpy(s.labels + s.labels_len, text, n);
-  s.labels_len += n;
+char *append(char *to, const char *text) {
+  while (*text != '\0') *to++ = *text++;
+  return to;
 }
 
 // `,name="value"`, the value's backslashes, quotes and line breaks escaped
 // and bytes that are no UTF-8 replaced by U+FFFD; a long value is cut.
 void label(const char *name, const char *value) {
-  size_t n = strlen(name);
-  if (s.labels_len + n + 7 > kLabelsMax) return;
-  put(",", 1);
-  put(name, n);
-  put("=\"", 2);
+  if (s.used - s.from + strlen(name) + 7 > kLabelsMax) return;
+  char *o = s.text + s.used;
+  *o++ = ',';
+  while (*name != '\0') *o++ = *name++;
+  *o++ = '=';
+  *o++ = '"';
   const unsigned char *p = reinterpret_cast<const unsigned char *>(value);
   // Room for a character's longest text (4 bytes) and the closing quote.
-  for (size_t left = strlen(value); left > 0 && s.labels_len + 5 <= kLabelsMax; p += n, left -= n) {
+  for (size_t left = strlen(value), n; left > 0 && o + 5 <= s.text + s.from + kLabelsMax;
+       p += n, left -= n) {
     unsigned c = *p;
-    const char *piece = reinterpret_cast<const char *>(p);
     n = c < 0x80 ? 1 : json::utf8_length(p, left);
     if (c == '\\' || c == '"' || c == '\n') {
-      put("\\", 1);
-      if (c == '\n') piece = "n";
+      *o++ = '\\';
+      *o++ = c == '\n' ? 'n' : c;
     } else if (n == 0) {
-      put("\xef\xbf", 2);
-      piece = "\xbd";
+      *o++ = '\xef';
+      *o++ = '\xbf';
+      *o++ = '\xbd';
       n = 1;
-    }
-    put(piece, n);
-  }
-  put("\"", 1);
-}
-
-// Adds a sample of the command, with its own labels or (an outcome) all of
-// them, or updates the one of the same family and labels that an earlier
-// command gave: the last value counts, and an outcome keeps a failure.
-void add(const char *group, const char *key, uint64_t value, bool is_signed, size_t from) {
-  const char *labels = s.labels + from + (from < s.labels_len);
-  uint16_t n = static_cast<uint16_t>(s.labels_len - (labels - s.labels));
-  Family *f = families;
-  while (f < families + family_count && (f->group != group || !equals(f->key, key))) f++;
-  if (f < families + family_count) {
-    for (uint32_t o = f->first;; o = at(o)->next) {
-      Sample *old = at(o);
-      if (old->labels == n && memcmp(old + 1, labels, n) == 0) {
-        old->value = group == kCommand ? old->value | value : value;
-        return;
-      }
-      if (o == f->last) break;
+    } else {
+      for (unsigned i = 0; i < n; i++) *o++ = p[i];
     }
   }
-  uint32_t size = (sizeof(Sample) + n + 7) & ~7u;
-  if (used + size > sizeof pool || (f == families + kFamiliesMax)) return out::lost(ENOMEM);
-  if (f == families + family_count) {
-    *f = {group, key, is_signed, used, used};
-    family_count++;
-  }
-  *at(used) = {value, 0, n};
-  memcpy(at(used) + 1, labels, n);
-  at(f->last)->next = used;
-  f->last = used;
-  used += size;
+  *o++ = '"';
+  s.used = o - s.text;
 }
 
-// The label of `key`, null when the key is none.
-const char *label_of(const char *key) {
-  for (const char *name : kLabels)
-    if (equals(name, key)) return name == kLabels[3] ? "led" : name;
-  return nullptr;
+// Adds a sample of the command with its labels from `from` on, or updates
+// the one of the same family and labels that an earlier command gave: the
+// last value counts, and an outcome keeps a failure.
+void add(const char *group, const char *key, uint64_t value, bool is_signed, unsigned from) {
+  unsigned n = s.used - from;
+  Sample *e = s.samples + s.count;
+  for (Sample *old = s.samples; old < e; old++) {
+    if (old->group != group || !equals(old->key, key) || old->to - old->from != n) continue;
+    unsigned i = 0;
+    while (i < n && s.text[old->from + i] == s.text[from + i]) i++;
+    if (i < n) continue;
+    old->value = group == kCommand ? old->value | value : value;
+    return;
+  }
+  // A new sample's labels lie in the first kTextMax bytes.
+  if (s.count == kSamplesMax || s.used > kTextMax) return out::lost(ENOMEM);
+  *e = {value, group, key, static_cast<uint16_t>(from), static_cast<uint16_t>(s.used), is_signed};
+  s.count++;
+  s.kept = true;
+}
+
+bool same_family(const Sample &a, const Sample &b) {
+  return a.group == b.group && equals(a.key, b.key);
+}
+
+// quorvel_<group>_<name>, and _total for a counter, into s.name; whether
+// its values are megabits shown in bytes.
+bool metric_name(const Sample &f) {
+  const char *name = name_of(f.key);
+  const bool mega = *name == '*';
+  char *o = append(append(append(s.name, "quorvel_"), f.group), "_");
+  // "packets65to127_bytes": packets_size_65_to_127.
+  if (begins_with(name, "packets") && name[7] >= '0' && name[7] <= '9') {
+    o = append(o, "packets_size_");
+    for (const char *p = name + 7; *p != '_'; p++) {
+      if (*p == 't')
+        o = append(o, "_to_"), p++;
+      else
+        *o++ = *p;
+    }
+  } else {
+    o = append(o, name + mega);
+  }
+  *append(o, f.is_signed ? "" : "_total") = '\0';
+  return mega;
 }
 
 }  // namespace
 
 void start() {
   s.active = true;
-  used = family_count = 0;
+  s.used = s.count = 0;
 }
 
 void finish() {
   if (!s.active) return;
   end(false);
   s.active = false;
-  for (const Family *f = families; f < families + family_count; f++) {
-    const char *group = f->group;
-    const char *name = name_of(f->key);
-    const bool mega = *name == '*';
-    name += mega;
-    const char *total = f->is_signed ? "" : "_total";
-    out::raw("# HELP quorvel_%s_%s%s The %s's %s%s.\n# TYPE quorvel_%s_%s%s %s\n", group, name,
-             total, group, f->key,
-             group == kCommand ? ": 0 succeeded, 1 failed"
-             : mega            ? " in bytes per second"
-                               : " as the platform reports it",
-             group, name, total, *total ? "counter" : "gauge");
-    for (uint32_t o = f->first;; o = at(o)->next) {
-      const Sample *sample = at(o);
-      int n = sample->labels;
-      out::raw(*total ? "quorvel_%s_%s%s%s%.*s%s %llu\n" : "quorvel_%s_%s%s%s%.*s%s %lld\n", group,
-               name, total, n ? "{" : "", n, reinterpret_cast<const char *>(sample + 1),
-               n ? "}" : "", static_cast<unsigned long long>(sample->value * (mega ? 125000 : 1)));
-      if (o == f->last) break;
+  const Sample *e = s.samples + s.count;
+  for (const Sample *f = s.samples; f < e; f++) {
+    const Sample *first = s.samples;
+    while (!same_family(*first, *f)) first++;
+    if (first < f) continue;
+    const bool mega = metric_name(*f);
+    out::raw("# HELP %s The %s's %s%s.\n# TYPE %s %s\n", s.name, f->group, f->key,
+             f->group == kCommand ? ": 0 succeeded, 1 failed"
+             : mega               ? " in bytes per second"
+                                  : " as the platform reports it",
+             s.name, f->is_signed ? "gauge" : "counter");
+    for (const Sample *p = f; p < e; p++) {
+      if (!same_family(*p, *f)) continue;
+      int n = p->to - p->from;
+      out::raw(p->is_signed ? "%s%s%.*s%s %lld\n" : "%s%s%.*s%s %llu\n", s.name, n ? "{" : "",
+               n - (n > 0), s.text + p->from + (n > 0), n ? "}" : "",
+               p->value * (mega ? 125000 : 1));
     }
   }
 }
@@ -200,38 +200,49 @@ void begin(const char *subcommand, const char *command) {
   if (!s.active) return;
   end(false);
   s.open = true;
-  s.after_result = s.failed = false;
+  s.after_result = s.kept = false;
   s.depth = 0;
   s.group = kSys;
-  s.labels_len = 0;
+  // No sample holds labels past kTextMax.
+  s.from = s.used = s.used < kTextMax ? s.used : kTextMax;
   if (subcommand) label("subcommand", subcommand);
-  if (command) label("command", command);
-  s.own_from = s.labels_len;
+  if (command) label(kCommand, command);
+  s.own = s.used;
 }
 
 void end(bool failed) {
   if (!s.open) return;
   s.open = false;
-  add(kCommand, "result", failed || s.failed, true, 0);
+  add(kCommand, "result", failed, true, s.from);
+  // Labels that only updated earlier samples are not kept.
+  if (!s.kept) s.used = s.from;
 }
 
 void result() { s.after_result = true; }
 
 void number(const char *key, uint64_t value, bool is_signed) {
   if (!s.open || s.depth != 0) return;
-  if (label_of(key)) {
-    snprintf(s.number, sizeof s.number, "%d", static_cast<int>(value));
-    return text(key, s.number);
+  const char *name = name_of(key);
+  if (*name == '=') {
+    // The number's decimal text.
+    int32_t v = static_cast<int32_t>(value);
+    uint32_t u = v < 0 ? 0u - v : v;
+    char *p = s.number + sizeof s.number - 1;
+    *p = '\0';
+    do *--p = static_cast<char>('0' + u % 10);
+    while ((u /= 10) != 0);
+    if (v < 0) *--p = '-';
+    return text(key, p);
   }
-  if (s.after_result && *name_of(key) != '\0') add(s.group, key, value, is_signed, s.own_from);
+  if (s.after_result && *name != '\0') add(s.group, key, value, is_signed, s.own);
 }
 
 void text(const char *key, const char *value) {
   if (!s.open || s.depth != 0) return;
-  if (equals(key, "error")) s.failed = true;
-  const char *name = label_of(key);
-  if (!name) return;
-  if (s.labels_len == s.own_from) s.group = name;
+  const char *name = name_of(key);
+  if (*name != '=') return;
+  name = name[1] != '\0' ? name + 1 : key;
+  if (s.used == s.own) s.group = name;
   label(name, value);
 }
 

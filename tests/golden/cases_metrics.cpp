@@ -108,6 +108,25 @@ GOLDEN_CASES(
      .calls = {"fapi_port_getbitrate port=2 -> 0", "fapi_port_setbitrate port=2 rate=100 -> 0",
                "fapi_port_getbitrate port=2 -> 0"},
      .files = {{.name = "poll", .content = "eth -Y 2\neth -N 2 100\neth -Y 2\n"}}},
+    // A port read again and again in one batch, then another: the samples
+    // that the reads update keep no second copy of their labels, so the new
+    // port's samples still find room.
+    {.name = "batch_poll_repeated",
+     .args = {"-p", "-b", "{dir}/poll"},
+     .out = family("quorvel_port_rate_bytes_per_second", "gauge",
+                   "The port's bit_rate in bytes per second.",
+                   "quorvel_port_rate_bytes_per_second{port=\"2\"} 125000000\n"
+                   "quorvel_port_rate_bytes_per_second{port=\"3\"} 125000000\n") +
+            outcomes(
+                "quorvel_command_result{subcommand=\"eth\",command=\"get_rate\",port=\"2\"} 0\n"
+                "quorvel_command_result{subcommand=\"eth\",command=\"get_rate\",port=\"3\"} 0\n"),
+     .calls =
+         [] {
+           std::vector<std::string> calls(2000, "fapi_port_getbitrate port=2 -> 0");
+           calls.push_back("fapi_port_getbitrate port=3 -> 0");
+           return calls;
+         }(),
+     .files = {{.name = "poll", .content = repeat("eth -Y 2\n", 2000) + "eth -Y 3\n"}}},
     {.name = "gauges",
      .args = {"--prometheus", "eth", "-Y", "2", "-X", "2", "-E", "2", "-Z", "2"},
      .out = family("quorvel_port_rate_bytes_per_second", "gauge",

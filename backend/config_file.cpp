@@ -14,14 +14,19 @@ namespace qvconf {
 
 namespace {
 
-void problem(const char *who, const char *file, int line, const char *fmt, ...)
-    __attribute__((format(printf, 4, 5)));
+// What a problem is reported against: the line is 0 for the whole file.
+struct Where {
+  const char *who, *file;
+  int line;
+};
+
+void problem(const Where &w, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // One write, so that lines of concurrent processes never interleave.
-void problem(const char *who, const char *file, int line, const char *fmt, ...) {
+void problem(const Where &w, const char *fmt, ...) {
   char msg[768];
-  int n = line > 0 ? snprintf(msg, sizeof msg, "%s: %s:%d: ", who, file, line)
-                   : snprintf(msg, sizeof msg, "%s: %s: ", who, file);
+  int n = w.line > 0 ? snprintf(msg, sizeof msg, "%s: %s:%d: ", w.who, w.file, w.line)
+                     : snprintf(msg, sizeof msg, "%s: %s: ", w.who, w.file);
   if (n < 0 || static_cast<size_t>(n) >= sizeof msg - 2) n = 0;
   va_list ap;
   va_start(ap, fmt);
@@ -92,25 +97,27 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
                 const char *who) {
   char *text = nullptr;
   size_t size = 0;
+  Where w = {who, path, 0};
   int r = slurp(path, &text, &size);
   if (r == -ENOENT) return 0;
   if (r != 0) {
-    problem(who, path, 0, "cannot read: %s", strerror(-r));
+    problem(w, "cannot read: %s", strerror(-r));
     return r;
   }
   if (size > kMaxBytes) {
     free(text);
-    problem(who, path, 0, "larger than %zu bytes", kMaxBytes);
+    problem(w, "larger than %zu bytes", kMaxBytes);
     return -EFBIG;
   }
-  int ret = 0, number = 0;
-  for (char *p = text; ret == 0 && p < text + size; ++number) {
+  int ret = 0;
+  for (char *p = text; ret == 0 && p < text + size;) {
+    w.line++;
     char *eol = static_cast<char *>(memchr(p, '\n', text + size - p));
     if (!eol) eol = text + size;
     *eol = '\0';
     char *next = eol + 1;
     if (strlen(p) != static_cast<size_t>(eol - p)) {
-      problem(who, path, number + 1, "NUL byte in the line");
+      problem(w, "NUL byte in the line");
       ret = -EINVAL;
       break;
     }
@@ -134,18 +141,16 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
     int args = line.nwords - 1;
     const char *bad = nullptr;
     if (!d) {
-      problem(who, path, number + 1, "unknown directive \"%s\"", line.word[0]);
+      problem(w, "unknown directive \"%s\"", line.word[0]);
       ret = -EINVAL;
     } else if (too_many || args < d->min_args || args > d->max_args) {
       if (d->min_args == d->max_args)
-        problem(who, path, number + 1, "%s takes %d word%s", d->word, d->min_args,
-                d->min_args == 1 ? "" : "s");
+        problem(w, "%s takes %d word%s", d->word, d->min_args, d->min_args == 1 ? "" : "s");
       else
-        problem(who, path, number + 1, "%s takes %d to %d words", d->word, d->min_args,
-                d->max_args);
+        problem(w, "%s takes %d to %d words", d->word, d->min_args, d->max_args);
       ret = -EINVAL;
     } else if ((bad = d->take(line, target))) {
-      problem(who, path, number + 1, "%s: %s", d->word, bad);
+      problem(w, "%s: %s", d->word, bad);
       ret = -EINVAL;
     }
   }

@@ -23,10 +23,13 @@ static_assert(kIfNameSize == IFNAMSIZ);
 
 Config &cfg(void *target) { return *static_cast<Config *>(target); }
 
+// "." or "..": no name of a file in a directory.
+bool dots(const char *s) { return s[0] == '.' && (!s[1] || (s[1] == '.' && !s[2])); }
+
 // As the kernel checks an interface name.
 bool valid_ifname(const char *s) {
   size_t n = strlen(s);
-  if (n == 0 || n >= IFNAMSIZ || !strcmp(s, ".") || !strcmp(s, "..")) return false;
+  if (n == 0 || n >= IFNAMSIZ || dots(s)) return false;
   for (; *s; ++s)
     if (*s == '/' || *s == ':' || *s == ' ' || (*s >= '\t' && *s <= '\r')) return false;
   return true;
@@ -66,8 +69,7 @@ const char *take_led(const Line &l, void *t) {
   uint32_t type;
   if (!parse_number(l.word[1], 0, kLeds - 1, &type)) return "LED type not in 0..32";
   const char *name = l.word[2];
-  if (strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..") ||
-      !copy(cfg(t).led[type], kNameSize, name))
+  if (strchr(name, '/') || dots(name) || !copy(cfg(t).led[type], kNameSize, name))
     return "not an LED class name";
   return nullptr;
 }

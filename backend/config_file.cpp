@@ -17,14 +17,16 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 }  // namespace
 
 bool parse_number(const char *word, uint32_t lo, uint32_t hi, uint32_t *out) {
-  uint64_t v = 0;
+  uint32_t v = 0;
   size_t i = 0;
   for (; word[i] >= '0' && word[i] <= '9'; ++i) {
-    if (i == 10) return false;
-    v = v * 10 + (word[i] - '0');
+    uint32_t digit = word[i] - '0';
+    // Past 32 bits is past any bound.
+    if (i == 10 || v > (UINT32_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
   }
   if (i == 0 || word[i] || v < lo || v > hi) return false;
-  *out = static_cast<uint32_t>(v);
+  *out = v;
   return true;
 }
 

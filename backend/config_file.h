@@ -14,14 +14,14 @@ constexpr int kMaxWords = 8;  // the directive's word and what follows it
 
 struct Line {
   int nwords;
-  const char *word[kMaxWords];  // word[0] is the directive
+  char *word[kMaxWords];  // word[0] is the directive; takers may change them in place
 };
 
 // `take` stores what the line says into the caller's `target`; it returns
 // null when it took the line, else the problem to report ("port number not
 // in 1..15").
 struct Directive {
-  const char *word;
+  char word[8];                // in the row itself, needing no relocation
   uint8_t min_args, max_args;  // words after the directive's own
   const char *(*take)(const Line &line, void *target);
 };

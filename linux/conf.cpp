@@ -26,10 +26,13 @@ static_assert(kIfNameSize == IFNAMSIZ);
 
 Config &cfg(void *target) { return *static_cast<Config *>(target); }
 
+// "." or "..": no name of a file in a directory.
+bool dots(const char *s) { return s[0] == '.' && (!s[1] || (s[1] == '.' && !s[2])); }
+
 // As the kernel checks an interface name.
 bool valid_ifname(const char *s) {
   size_t n = strlen(s);
-  if (n == 0 || n >= IFNAMSIZ || !strcmp(s, ".") || !strcmp(s, "..")) return false;
+  if (n == 0 || n >= IFNAMSIZ || dots(s)) return false;
   for (; *s; ++s)
     if (*s == '/' || *s == ':' || *s == ' ' || (*s >= '\t' && *s <= '\r')) return false;
   return true;
@@ -69,8 +72,7 @@ const char *take_led(const Line &l, void *t) {
   uint32_t type;
   if (!parse_number(l.word[1], 0, kLeds - 1, &type)) return "LED type not in 0..32";
   const char *name = l.word[2];
-  if (strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..") ||
-      !copy(cfg(t).led[type], kNameSize, name))
+  if (strchr(name, '/') || dots(name) || !copy(cfg(t).led[type], kNameSize, name))
     return "not an LED class name";
   return nullptr;
 }
@@ -86,51 +88,40 @@ const char *take_state(const Line &l, void *t) {
 const char *take_pattern(const Line &l, void *t) {
   uint32_t state;
   if (!parse_number(l.word[1], 0, kIfStates - 1, &state)) return "state not in 0..5";
-  Pattern &p = cfg(t).pattern[state];
   const char *kind = l.word[2];
-  if (l.nwords == 3 && !strcmp(kind, "off")) {
-    p = Pattern{Pattern::Off, 0, 0};
-  } else if (l.nwords == 3 && !strcmp(kind, "on")) {
-    p = Pattern{Pattern::On, 0, 0};
+  Pattern p = {Pattern::Unset, 0, 0};
+  if (l.nwords == 3) {
+    p.kind = !strcmp(kind, "off") ? Pattern::Off : !strcmp(kind, "on") ? Pattern::On : p.kind;
   } else if (l.nwords == 5 && !strcmp(kind, "timer")) {
-    uint32_t on, off;
-    if (!parse_number(l.word[3], 0, 0x7fffffff, &on) ||
-        !parse_number(l.word[4], 0, 0x7fffffff, &off))
+    if (!parse_number(l.word[3], 0, 0x7fffffff, &p.on_ms) ||
+        !parse_number(l.word[4], 0, 0x7fffffff, &p.off_ms))
       return "timer takes the on and off times in milliseconds";
-    p = Pattern{Pattern::Timer, on, off};
-  } else {
-    return "expected off, on or timer <on_ms> <off_ms>";
+    p.kind = Pattern::Timer;
   }
+  if (p.kind == Pattern::Unset) return "expected off, on or timer <on_ms> <off_ms>";
+  cfg(t).pattern[state] = p;
   return nullptr;
 }
 
-struct EventName {
-  const char *name;
-  uint64_t config;
-};
-const EventName kHardware[] = {
-    {"cpu-cycles", PERF_COUNT_HW_CPU_CYCLES},
-    {"instructions", PERF_COUNT_HW_INSTRUCTIONS},
-    {"cache-references", PERF_COUNT_HW_CACHE_REFERENCES},
-    {"cache-misses", PERF_COUNT_HW_CACHE_MISSES},
-    {"branch-instructions", PERF_COUNT_HW_BRANCH_INSTRUCTIONS},
-    {"branch-misses", PERF_COUNT_HW_BRANCH_MISSES},
-    {"bus-cycles", PERF_COUNT_HW_BUS_CYCLES},
-    {"stalled-cycles-frontend", PERF_COUNT_HW_STALLED_CYCLES_FRONTEND},
-    {"stalled-cycles-backend", PERF_COUNT_HW_STALLED_CYCLES_BACKEND},
-    {"ref-cycles", PERF_COUNT_HW_REF_CPU_CYCLES},
-};
-const EventName kSoftware[] = {
-    {"cpu-clock", PERF_COUNT_SW_CPU_CLOCK},
-    {"task-clock", PERF_COUNT_SW_TASK_CLOCK},
-    {"page-faults", PERF_COUNT_SW_PAGE_FAULTS},
-    {"context-switches", PERF_COUNT_SW_CONTEXT_SWITCHES},
-    {"cpu-migrations", PERF_COUNT_SW_CPU_MIGRATIONS},
-    {"minor-faults", PERF_COUNT_SW_PAGE_FAULTS_MIN},
-    {"major-faults", PERF_COUNT_SW_PAGE_FAULTS_MAJ},
-    {"alignment-faults", PERF_COUNT_SW_ALIGNMENT_FAULTS},
-    {"emulation-faults", PERF_COUNT_SW_EMULATION_FAULTS},
-};
+// The names of the kernel's generic events, NUL-separated, each at the
+// index that is its number.
+const char kHardware[] =
+    "cpu-cycles\0instructions\0cache-references\0cache-misses\0branch-instructions\0"
+    "branch-misses\0bus-cycles\0stalled-cycles-frontend\0stalled-cycles-backend\0"
+    "ref-cycles\0";
+static_assert(PERF_COUNT_HW_CPU_CYCLES == 0 && PERF_COUNT_HW_INSTRUCTIONS == 1 &&
+              PERF_COUNT_HW_CACHE_REFERENCES == 2 && PERF_COUNT_HW_CACHE_MISSES == 3 &&
+              PERF_COUNT_HW_BRANCH_INSTRUCTIONS == 4 && PERF_COUNT_HW_BRANCH_MISSES == 5 &&
+              PERF_COUNT_HW_BUS_CYCLES == 6 && PERF_COUNT_HW_STALLED_CYCLES_FRONTEND == 7 &&
+              PERF_COUNT_HW_STALLED_CYCLES_BACKEND == 8 && PERF_COUNT_HW_REF_CPU_CYCLES == 9);
+const char kSoftware[] =
+    "cpu-clock\0task-clock\0page-faults\0context-switches\0cpu-migrations\0minor-faults\0"
+    "major-faults\0alignment-faults\0emulation-faults\0";
+static_assert(PERF_COUNT_SW_CPU_CLOCK == 0 && PERF_COUNT_SW_TASK_CLOCK == 1 &&
+              PERF_COUNT_SW_PAGE_FAULTS == 2 && PERF_COUNT_SW_CONTEXT_SWITCHES == 3 &&
+              PERF_COUNT_SW_CPU_MIGRATIONS == 4 && PERF_COUNT_SW_PAGE_FAULTS_MIN == 5 &&
+              PERF_COUNT_SW_PAGE_FAULTS_MAJ == 6 && PERF_COUNT_SW_ALIGNMENT_FAULTS == 7 &&
+              PERF_COUNT_SW_EMULATION_FAULTS == 8);
 
 // A number in decimal or, after 0x, hexadecimal; nothing else.
 bool parse_u64(const char *s, uint64_t *out) {
@@ -143,11 +134,10 @@ bool parse_u64(const char *s, uint64_t *out) {
   return true;
 }
 
-template <size_t N>
-bool find_event(const EventName (&names)[N], const char *name, uint64_t *config) {
-  for (const EventName &e : names)
-    if (!strcmp(e.name, name)) {
-      *config = e.config;
+bool find_event(const char *names, const char *name, uint64_t *config) {
+  for (uint64_t i = 0; *names; ++i, names += strlen(names) + 1)
+    if (!strcmp(names, name)) {
+      *config = i;
       return true;
     }
   return false;
@@ -156,30 +146,24 @@ bool find_event(const EventName (&names)[N], const char *name, uint64_t *config)
 const char *take_event(const Line &l, void *t) {
   uint32_t index;
   if (!parse_number(l.word[1], 0, kEvents - 1, &index)) return "counter not in 0..5";
-  const char *spec = l.word[2];
-  const char *colon = strchr(spec, ':');
+  char *spec = l.word[2];
+  char *colon = strchr(spec, ':');
   if (!colon) return "expected hw:<name>, sw:<name>, raw:<config> or <type>:<config>";
+  *colon = '\0';
   const char *rest = colon + 1;
-  size_t plen = colon - spec;
   Event e = {true, 0, 0};
   bool ok;
-  if (plen == 2 && !memcmp(spec, "hw", 2)) {
+  if (!strcmp(spec, "hw")) {
     e.type = PERF_TYPE_HARDWARE;
     ok = find_event(kHardware, rest, &e.config);
-  } else if (plen == 2 && !memcmp(spec, "sw", 2)) {
+  } else if (!strcmp(spec, "sw")) {
     e.type = PERF_TYPE_SOFTWARE;
     ok = find_event(kSoftware, rest, &e.config);
-  } else if (plen == 3 && !memcmp(spec, "raw", 3)) {
+  } else if (!strcmp(spec, "raw")) {
     e.type = PERF_TYPE_RAW;
     ok = parse_u64(rest, &e.config);
   } else {
-    char type[12];
-    ok = plen > 0 && plen < sizeof type;
-    if (ok) {
-      memcpy(type, spec, plen);
-      type[plen] = '\0';
-      ok = parse_number(type, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
-    }
+    ok = parse_number(spec, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
   }
   if (!ok) return "not a perf event";
   cfg(t).event[index] = e;
@@ -220,8 +204,9 @@ void defaults(Config &c) {
   memset(&c, 0, sizeof c);
   for (int8_t &led : c.state_led) led = -1;
   c.window_ms = 100;
-  copy(c.nft, sizeof c.nft, "/usr/sbin/nft");
-  copy(c.store, sizeof c.store, "/var/lib/quorvel/linux.state");
+  static const char kNft[] = "/usr/sbin/nft", kStore[] = "/var/lib/quorvel/linux.state";
+  memcpy(c.nft, kNft, sizeof kNft);
+  memcpy(c.store, kStore, sizeof kStore);
 }
 
 Config g_config;

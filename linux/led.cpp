@@ -18,7 +18,7 @@ namespace qvlinux {
 namespace {
 
 // The kernel's trigger of each trigger type.
-const char *const kTrigger[] = {"none", "timer", "netdev", "nand-disk", "heartbeat", "default-on"};
+const char kTrigger[][11] = {"none", "timer", "netdev", "nand-disk", "heartbeat", "default-on"};
 
 constexpr int32_t kDefaultDelayMs = 100;
 
@@ -101,10 +101,24 @@ class LedFiles {
   char path_[kPathSize];
 };
 
+// n / 255, rounded toward zero, in 16-bit steps: 32-bit divisions only,
+// none of the 64-bit division routine's kilobyte. The quotient fits a long
+// for every n that scaled() forms.
+long div255(int64_t n) {
+  uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  uint32_t q = 0, r = 0;
+  for (int shift = 48; shift >= 0; shift -= 16) {
+    r = r << 16 | static_cast<uint32_t>(u >> shift & 0xffff);
+    q = q << 16 | r / 255;
+    r %= 255;
+  }
+  return n < 0 ? -static_cast<long>(q) : static_cast<long>(q);
+}
+
 // 0..255 onto 0..max, rounded; a level above 0 lights the LED however few
 // steps it has.
 long scaled(uint32_t level, long max) {
-  long v = (static_cast<long long>(level) * max + 127) / 255;
+  long v = div255(static_cast<int64_t>(level) * max + 127);
   return level > 0 && v == 0 ? 1 : v;
 }
 
@@ -112,8 +126,8 @@ int set_netdev(LedFiles &f, const LedSetting &s) {
   int r = f.write("device_name", s.device);
   if (r == 0) r = f.check("device_name", s.device);
   static const struct {
-    const char *file;
-    uint16_t bit;
+    char file[5];
+    uint8_t bit;
   } kModes[] = {{"link", 1}, {"rx", 2}, {"tx", 4}};
   for (const auto &m : kModes) {
     const char *v = s.mode & m.bit ? "1" : "0";

@@ -23,7 +23,7 @@ namespace qvlinux {
 namespace {
 
 const char kTable[] = "inet quorvel";
-const char *const kSide[] = {"lan", "wan"};  // by PPAInterface.hook
+const char kSide[][4] = {"lan", "wan"};  // by PPAInterface.hook
 
 // The forward chain's rule for one side.
 const char kRuleFmt[] =

@@ -36,7 +36,7 @@ report() { # <label> <tool time> <pair time>
   ratio=$(($2 * 100 / ($3 > 0 ? $3 : 1)))
   verdict=met
   [ "$ratio" -le 50 ] || verdict="not met"
-  skip "$1: quorvel $(($2 * 10 / runs)) ms a run, the oracles $(($3 * 10 / runs)) ms; ratio 0.$(printf '%02d' "$ratio") (goal 0.50 or less: $verdict; $runs runs, TCG)"
+  skip "$1: quorvel $(($2 * 10 / runs)) ms a run, the oracles $(($3 * 10 / runs)) ms; ratio $((ratio / 100)).$(printf '%02d' $((ratio % 100))) (goal 0.50 or less: $verdict; $runs runs, TCG)"
 }
 
 test_counters_eth_J_beside_ip_s_link_and_ethtool_S() {

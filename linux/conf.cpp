@@ -146,24 +146,24 @@ bool find_event(const char *names, const char *name, uint64_t *config) {
 const char *take_event(const Line &l, void *t) {
   uint32_t index;
   if (!parse_number(l.word[1], 0, kEvents - 1, &index)) return "counter not in 0..5";
-  char *spec = l.word[2];
-  char *colon = strchr(spec, ':');
+  char *kind = l.word[2];
+  char *colon = strchr(kind, ':');
   if (!colon) return "expected hw:<name>, sw:<name>, raw:<config> or <type>:<config>";
   *colon = '\0';
   const char *rest = colon + 1;
   Event e = {true, 0, 0};
   bool ok;
-  if (!strcmp(spec, "hw")) {
+  if (!strcmp(kind, "hw")) {
     e.type = PERF_TYPE_HARDWARE;
     ok = find_event(kHardware, rest, &e.config);
-  } else if (!strcmp(spec, "sw")) {
+  } else if (!strcmp(kind, "sw")) {
     e.type = PERF_TYPE_SOFTWARE;
     ok = find_event(kSoftware, rest, &e.config);
-  } else if (!strcmp(spec, "raw")) {
+  } else if (!strcmp(kind, "raw")) {
     e.type = PERF_TYPE_RAW;
     ok = parse_u64(rest, &e.config);
   } else {
-    ok = parse_number(spec, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
+    ok = parse_number(kind, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
   }
   if (!ok) return "not a perf event";
   cfg(t).event[index] = e;

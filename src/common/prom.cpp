@@ -124,7 +124,9 @@ void add(const char *group, const char *key, uint64_t value, bool is_signed, uns
   unsigned n = s.used - from;
   Sample *e = s.samples + s.count;
   for (Sample *old = s.samples; old < e; old++) {
-    if (old->group != group || !equals(old->key, key) || old->to - old->from != n) continue;
+    if (old->group != group || !equals(old->key, key) ||
+        static_cast<unsigned>(old->to - old->from) != n)
+      continue;
     unsigned i = 0;
     while (i < n && s.text[old->from + i] == s.text[from + i]) i++;
     if (i < n) continue;
@@ -191,7 +193,7 @@ void finish() {
       int n = p->to - p->from;
       out::raw(p->is_signed ? "%s%s%.*s%s %lld\n" : "%s%s%.*s%s %llu\n", s.name, n ? "{" : "",
                n - (n > 0), s.text + p->from + (n > 0), n ? "}" : "",
-               p->value * (mega ? 125000 : 1));
+               static_cast<unsigned long long>(p->value * (mega ? 125000 : 1)));
     }
   }
 }

@@ -31,38 +31,16 @@ char *joined(const char *a, size_t alen, const char *b, const char *c) {
   return s;
 }
 
-// The file that `path` leads to through symbolic links (it need not exist),
-// in a buffer from malloc; null with errno set on failure.
-char *follow_links(const char *path) {
-  char *cur = strdup(path);
-  for (int hops = 0; cur; ++hops) {
-    struct stat st;
-    if (lstat(cur, &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
-    if (hops == kMaxLinks) {
-      free(cur);
-      errno = ELOOP;
-      return nullptr;
-    }
-    char target[PATH_MAX];
-    ssize_t n = readlink(cur, target, sizeof target - 1);
-    if (n < 0) {
-      free(cur);
-      return nullptr;
-    }
-    target[n] = '\0';
-    char *next;
-    if (target[0] == '/') {
-      next = strdup(target);
-    } else {
-      const char *slash = strrchr(cur, '/');
-      next = joined(cur, slash ? slash + 1 - cur : 0, target, "");
-    }
-    free(cur);
-    cur = next;
-  }
-  errno = ENOMEM;
-  return nullptr;
+// The directory that holds `path` ("/" for a file at the root, "." for a
+// name without a slash), from malloc.
+char *dir_of(const char *path) {
+  const char *slash = strrchr(path, '/');
+  if (!slash) return strdup(".");
+  return joined(path, slash == path ? 1 : slash - path, "", "");
 }
+
+// Only what the caller or root owns is trusted: anyone else could change it.
+bool trusted_owner(uid_t uid) { return uid == 0 || uid == geteuid(); }
 
 bool write_all(int fd, const char *p, size_t n) {
   while (n > 0) {
@@ -100,8 +78,68 @@ int Store::fail(int err, const char *fmt, ...) {
 void Store::unlock() {
   if (lock_fd_ >= 0) close(lock_fd_);  // closing the file releases the lock
   lock_fd_ = -1;
+  if (dir_fd_ >= 0) close(dir_fd_);
+  dir_fd_ = -1;
   free(file_);
   file_ = nullptr;
+  name_ = nullptr;
+}
+
+// A directory of the store is used only when no one but its owner, the
+// caller or root, can put or replace a file in it.
+int Store::check_dir(int fd, const char *dir) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return fail(errno, "cannot read %s: %s", dir, strerror(errno));
+  if (!trusted_owner(st.st_uid))
+    return fail(EACCES, "directory %s belongs to another user, not used", dir);
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return fail(EACCES, "directory %s can be written by other users, not used", dir);
+  return 0;
+}
+
+// Opens the directory of file_ into dir_fd_ and checks it; `create`: makes
+// it first when it is missing, and each missing directory above it, with
+// mode 0755 whatever the umask. 0, 1 when it is missing (and not made), or
+// -errno.
+int Store::open_dir(bool create) {
+  char *dir = dir_of(file_);
+  if (!dir) return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && create) {
+    for (char *p = dir + 1;; ++p) {
+      if (*p != '/' && *p != '\0') continue;
+      char c = *p;
+      *p = '\0';
+      if (mkdir(dir, 0755) == 0) {
+        int made = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (made >= 0) {
+          fchmod(made, 0755);
+          close(made);
+        }
+      } else if (errno != EEXIST) {
+        int err = errno;
+        int ret = fail(err, "cannot create directory %s: %s", dir, strerror(err));
+        free(dir);
+        return ret;
+      }
+      *p = c;
+      if (!c) break;
+    }
+    fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  int ret = 0;
+  if (fd < 0 && errno == ENOENT && !create) {
+    ret = 1;
+  } else if (fd < 0) {
+    int err = errno;
+    ret = fail(err, "cannot lock %s.lock: %s", file_, strerror(err));
+  } else if ((ret = check_dir(fd, dir)) != 0) {
+    close(fd);
+  } else {
+    dir_fd_ = fd;
+  }
+  free(dir);
+  return ret;
 }
 
 int Store::lock(const char *path, bool shared) {
@@ -115,43 +153,89 @@ int Store::lock(const char *path, bool shared) {
     return S_ISDIR(st.st_mode) ? fail(err, "cannot read: %s", strerror(err))
                                : fail(err, "not a regular file");
   }
-  file_ = follow_links(path);
-  if (!file_) return fail(errno, "cannot read: %s", strerror(errno));
+  file_ = strdup(path);
+  if (!file_) return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+  int r = 0;
+  // Each symbolic link is followed from the directory it was found in,
+  // only when both belong to the caller or root.
+  for (int hops = 0;; ++hops) {
+    const char *slash = strrchr(file_, '/');
+    name_ = slash ? slash + 1 : file_;
+    if (!*name_) {
+      r = fail(EISDIR, "cannot read: %s", strerror(EISDIR));
+      break;
+    }
+    if ((r = open_dir(!shared)) != 0) break;
+    if (fstatat(dir_fd_, name_, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) r = fail(errno, "cannot read: %s", strerror(errno));
+      break;  // else not made yet
+    }
+    if (S_ISDIR(st.st_mode)) {
+      r = fail(EISDIR, "cannot read: %s", strerror(EISDIR));
+      break;
+    }
+    if (S_ISREG(st.st_mode)) break;
+    if (!S_ISLNK(st.st_mode)) {
+      r = fail(EINVAL, "not a regular file");
+      break;
+    }
+    if (!trusted_owner(st.st_uid)) {
+      r = fail(EACCES, "symbolic link %s belongs to another user, not followed", file_);
+      break;
+    }
+    char target[PATH_MAX];
+    ssize_t n = hops == kMaxLinks ? (errno = ELOOP, -1)
+                                  : readlinkat(dir_fd_, name_, target, sizeof target - 1);
+    if (n <= 0) {
+      int err = n == 0 ? ENOENT : errno;
+      r = fail(err, "cannot read: %s", strerror(err));
+      break;
+    }
+    target[n] = '\0';
+    char *next = target[0] == '/' ? strdup(target) : joined(file_, name_ - file_, target, "");
+    free(file_);
+    file_ = next;
+    name_ = nullptr;
+    close(dir_fd_);
+    dir_fd_ = -1;
+    if (!next) {
+      r = fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+      break;
+    }
+  }
+  if (r == 1) return 0;  // no directory, so no store: read as missing
+  if (r != 0) {
+    unlock();
+    return r;
+  }
   char *lock = joined(file_, strlen(file_), ".lock", "");
-  if (!lock) return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
-  int f = open(lock, shared ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (!lock) {
+    unlock();
+    return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+  }
+  int f =
+      openat(dir_fd_, lock + (name_ - file_),
+             (shared ? O_RDONLY : O_RDWR | O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (f < 0 && errno == ENOENT && shared) {
     free(lock);
     return 0;
   }
-  if (f < 0 && errno == ENOENT) {
-    // Creates the missing directories above the file.
-    for (char *slash = strchr(file_ + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
-      *slash = '\0';
-      int r = mkdir(file_, 0777), err = errno;
-      if (r != 0 && err != EEXIST) {
-        int ret = fail(err, "cannot create directory %s: %s", file_, strerror(err));
-        *slash = '/';
-        free(lock);
-        return ret;
-      }
-      *slash = '/';
-    }
-    f = open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  }
-  int r = -1;
-  if (f >= 0) {
+  int err = f < 0 ? errno : fstat(f, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  if (!err) {
     struct flock fl = {};
     fl.l_type = shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
     while ((r = fcntl(f, F_SETLKW, &fl)) != 0 && errno == EINTR) {
     }
+    if (r != 0) err = errno;
   }
-  if (r != 0) {
-    int err = errno;
-    int ret = fail(err, "cannot lock %s: %s", lock, strerror(err));
+  if (err) {
+    int ret = err == ELOOP    ? fail(err, "cannot lock %s: a symbolic link, not followed", lock)
+              : err == EINVAL ? fail(err, "cannot lock %s: not a regular file", lock)
+                              : fail(err, "cannot lock %s: %s", lock, strerror(err));
     if (f >= 0) close(f);
     free(lock);
+    unlock();
     return ret;
   }
   free(lock);
@@ -160,13 +244,20 @@ int Store::lock(const char *path, bool shared) {
 }
 
 int Store::read(char **text, size_t *size, size_t max, const char *prefix) {
-  int r = qvfile::read_whole(file_, max, prefix, text, size);
+  if (dir_fd_ < 0) {  // its directory does not exist
+    *text = nullptr;
+    *size = 0;
+    return 0;
+  }
+  int r = qvfile::read_whole_at(dir_fd_, name_, true, max, prefix, text, size);
   switch (r) {
     case 0:
     case -ENOENT:
       return 0;
     case -EINVAL:
       return fail(EINVAL, "not a regular file");
+    case -ELOOP:
+      return fail(ELOOP, "a symbolic link, not read");
     case -EFBIG:
       return fail(EFBIG, "larger than %zu bytes", max);
     default:
@@ -175,13 +266,20 @@ int Store::read(char **text, size_t *size, size_t max, const char *prefix) {
 }
 
 int Store::replace(const char *text, size_t size) {
+  if (dir_fd_ < 0 || lock_fd_ < 0) return fail(EBADF, "cannot write: not locked");
   struct stat st;
-  bool exists = stat(file_, &st) == 0;
-  if (exists && ((st.st_mode & 0222) == 0 || access(file_, W_OK) != 0))
+  bool exists = fstatat(dir_fd_, name_, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISLNK(st.st_mode)) return fail(ELOOP, "a symbolic link, not replaced");
+  if (exists && ((st.st_mode & 0222) == 0 || faccessat(dir_fd_, name_, W_OK, 0) != 0))
     return fail(EACCES, "read-only, not replaced");
   char *tmp = joined(file_, strlen(file_), ".tmp", "");
   if (!tmp) return fail(ENOMEM, "cannot write: %s", strerror(ENOMEM));
-  int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, exists ? 0600 : 0644);
+  const char *tmp_name = tmp + (name_ - file_);
+  // Made afresh: a file left there by a run that died goes first (under the
+  // lock, in a directory no one else can write).
+  unlinkat(dir_fd_, tmp_name, 0);
+  int fd = openat(dir_fd_, tmp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  exists ? 0600 : 0644);
   if (fd < 0) {
     int err = errno;
     int ret = fail(err, "cannot write %s: %s", tmp, strerror(err));
@@ -198,24 +296,42 @@ int Store::replace(const char *text, size_t size) {
   int ret = 0;
   if (!ok) {
     ret = fail(err, "cannot write %s: %s", tmp, strerror(err));
-  } else if (rename(tmp, file_) != 0) {
+  } else if (renameat(dir_fd_, tmp_name, dir_fd_, name_) != 0) {
     err = errno;
     ret = fail(err, "cannot replace: %s", strerror(err));
   }
-  if (ret != 0) unlink(tmp);
+  if (ret != 0) unlinkat(dir_fd_, tmp_name, 0);
   free(tmp);
-  if (ret == 0 && sync_) {
-    // The rename itself is durable once the directory is.
-    const char *slash = strrchr(file_, '/');
-    char *dir = slash ? joined(file_, slash == file_ ? 1 : slash - file_, "", "") : strdup(".");
-    int dfd = dir ? open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (dfd >= 0) {
-      fsync(dfd);
-      close(dfd);
-    }
-    free(dir);
-  }
+  if (ret == 0 && sync_) fsync(dir_fd_);  // the rename itself is durable once the directory is
   return ret;
+}
+
+namespace {
+
+char *g_record_path;
+unsigned char g_record[64];
+size_t g_record_size;
+
+}  // namespace
+
+void remember_record(const char *path, const void *rec, size_t size) {
+  if (!path || size > sizeof g_record) {
+    free(g_record_path);
+    g_record_path = nullptr;
+    return;
+  }
+  if (!g_record_path || strcmp(g_record_path, path) != 0) {
+    free(g_record_path);
+    g_record_path = strdup(path);
+  }
+  memcpy(g_record, rec, size);
+  g_record_size = size;
+}
+
+bool remembered_record(const char *path, void *rec, size_t size) {
+  if (!g_record_path || g_record_size != size || strcmp(g_record_path, path) != 0) return false;
+  memcpy(rec, g_record, size);
+  return true;
 }
 
 }  // namespace qvstore

@@ -12,9 +12,14 @@
 namespace qvfile {
 
 int read_whole(const char *path, size_t max, const char *prefix, char **text, size_t *size) {
+  return read_whole_at(AT_FDCWD, path, false, max, prefix, text, size);
+}
+
+int read_whole_at(int dir, const char *path, bool nofollow, size_t max, const char *prefix,
+                  char **text, size_t *size) {
   *text = nullptr;
   *size = 0;
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(dir, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0));
   if (fd < 0) return -errno;
   struct stat st;
   int err = fstat(fd, &st) != 0                       ? errno

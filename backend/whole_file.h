@@ -14,5 +14,9 @@ namespace qvfile {
 // `prefix`: reading stops as soon as the first bytes differ from it (the
 // caller's parser then refuses them); null: no such check.
 int read_whole(const char *path, size_t max, const char *prefix, char **text, size_t *size);
+// The same for `path` relative to the directory `dir` (an open descriptor,
+// or AT_FDCWD); `nofollow`: a symbolic link there is refused with -ELOOP.
+int read_whole_at(int dir, const char *path, bool nofollow, size_t max, const char *prefix,
+                  char **text, size_t *size);
 
 }  // namespace qvfile

@@ -12,6 +12,7 @@
 #include "keyed_store.h"
 #include "modules.h"
 #include "ops.h"
+#include "store.h"
 #include "sysfs.h"
 
 namespace {
@@ -142,7 +143,8 @@ struct Switches {
 };
 
 // Writes both switches for `enabled` (the first: all, which the kernel
-// copies to default): 0 or -errno; `saved` tells what was written.
+// copies to default): 0 or -errno; `saved` tells what was written. Both
+// are read before either is written, since writing all changes default.
 int write_ipv6(bool enabled, Switches *saved) {
   saved->written = 0;
   for (int i = 0; i < 2; ++i) {
@@ -150,14 +152,20 @@ int write_ipv6(bool enabled, Switches *saved) {
     // A kernel without IPv6 has it disabled already.
     if (r == -ENOENT && i == 0 && !enabled) return 0;
     if (r < 0) return r;
-    if ((r = qvsysfs::write_value(kDisableIpv6[i], enabled ? "0" : "1")) != 0) return r;
+  }
+  for (int i = 0; i < 2; ++i) {
+    int r = qvsysfs::write_value(kDisableIpv6[i], enabled ? "0" : "1");
+    if (r != 0) return r;
     saved->written = i + 1;
   }
   return 0;
 }
 
+// Sets both switches back once either was written: all first, which
+// changes default too, then default.
 void restore_ipv6(const Switches &saved) {
-  for (int i = 0; i < saved.written; ++i) qvsysfs::write_value(kDisableIpv6[i], saved.before[i]);
+  if (saved.written == 0) return;
+  for (int i = 0; i < 2; ++i) qvsysfs::write_value(kDisableIpv6[i], saved.before[i]);
 }
 
 // The configuration, for an operation on the record `cfg`: 0, or -EINVAL
@@ -198,6 +206,7 @@ QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
   int r = settings_config(cfg, &c);
   if (r != 0) return r;
   SysCfg got = {};
+  qvstore::remember_record(nullptr, nullptr, 0);
   r = qvlinux::read_keyed_lines([&](const qvlinux::KeyedLine &line) {
     const Field *f = stored_field(line.key, line.key_len);
     if (!f || parse_value(*f, line.value, line.value_len, &got)) return 0;
@@ -205,19 +214,32 @@ QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
     return -EINVAL;
   });
   if (r == 0) r = read_ipv6(&got.ipv6Enabled);
-  if (r == 0) *cfg = got;
+  if (r == 0) {
+    *cfg = got;
+    qvstore::remember_record(c->store, &got, sizeof got);
+  }
   return r;
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   // The sysctls net.ipv6.conf.{all,default}.disable_ipv6 (procfs), then the
-  // durable store, under its lock; a failure leaves both as they were.
+  // durable store, under its lock; a failure leaves both as they were. Of a
+  // record read here before (fapi_sys_get), only the fields the caller
+  // changed since are written: another process may have written the others
+  // in between, and writing them back would undo its change.
   const qvlinux::Config *c;
   int r = settings_config(cfg, &c);
   if (r != 0) return r;
   if (!qvlinux::net_admin()) return -EPERM;
-  StoredValues values;
+  SysCfg seen;
+  bool known = qvstore::remembered_record(c->store, &seen, sizeof seen);
+  StoredValues values, before;
   stored_values(*cfg, &values);
+  stored_values(seen, &before);
+  qvlinux::KeyValue changed[sizeof values.kv / sizeof values.kv[0]];
+  size_t n = 0;
+  for (size_t i = 0; i < sizeof values.kv / sizeof values.kv[0]; ++i)
+    if (!known || strcmp(values.text[i], before.text[i]) != 0) changed[n++] = values.kv[i];
   struct Ipv6 {
     bool enabled;
     Switches saved;
@@ -228,5 +250,8 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
         return write_ipv6(v->enabled, &v->saved);
       },
       [](void *ctx) { restore_ipv6(static_cast<Ipv6 *>(ctx)->saved); }, &ipv6};
-  return qvlinux::write_keyed_lines(values.kv, sizeof values.kv / sizeof values.kv[0], &step);
+  bool ipv6_changed = !known || (seen.ipv6Enabled != 0) != ipv6.enabled;
+  r = qvlinux::write_keyed_lines(changed, n, ipv6_changed ? &step : nullptr);
+  if (r == 0) qvstore::remember_record(c->store, cfg, sizeof *cfg);
+  return r;
 }

@@ -75,6 +75,9 @@ void format_extra(Buf &b, const void *rec, const Layout &l);
 bool parse_fields(const char *&p, const char *end, void *rec, const Layout &l);
 // Copies the named bytes of a record.
 void copy_fields(void *dst, const void *src, const Layout &l);
+// Copies each named field of `src` that differs from the same field of
+// `base` onto `dst`.
+void copy_changed_fields(void *dst, const void *src, const void *base, const Layout &l);
 // Reads or writes field `i` (element 0) as a 64-bit number; writes truncate
 // to the field's width.
 uint64_t load_field(const void *rec, const Field &f);
@@ -211,6 +214,8 @@ class Call {
   // failure, or the variables or the state file cannot be used.
   State *begin();
   void changed() { dirty_ = true; }
+  // The state file's path as named, once begin() has been called.
+  const char *path() const { return path_.data(); }
   // Applies the QUORVEL_SIM_VALUE keys of a filled record's layout.
   void override(void *rec, const Layout &l) const;
 

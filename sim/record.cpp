@@ -301,6 +301,16 @@ void copy_fields(void *dst, const void *src, const Layout &l) {
   }
 }
 
+void copy_changed_fields(void *dst, const void *src, const void *base, const Layout &l) {
+  for (size_t i = 0; i < l.n; ++i) {
+    const Field &f = l.fields[i];
+    size_t n = width(f.kind) * f.count;
+    const unsigned char *from = static_cast<const unsigned char *>(src) + f.offset;
+    if (memcmp(from, static_cast<const unsigned char *>(base) + f.offset, n) != 0)
+      memcpy(static_cast<unsigned char *>(dst) + f.offset, from, n);
+  }
+}
+
 // ---- Text form ------------------------------------------------------------
 
 void format_fields(Buf &b, const void *rec, const Layout &l) {

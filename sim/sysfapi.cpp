@@ -49,14 +49,20 @@ QVSIM_EXPORT int32_t fapi_sys_uninit(void) {
 
 QVSIM_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
   Call c(Op::sys_get);
+  qvstore::remember_record(nullptr, nullptr, 0);
   State *s = c.begin();
   if (!s || !cfg) return c.end(-1);
   SysCfg out = s->sys;
   c.override(&out, qvsim::kSysCfg);
   memcpy(cfg, &out, sizeof out);
-  return c.end(0);
+  int32_t r = c.end(0);
+  if (r == 0) qvstore::remember_record(c.path(), &out, sizeof out);
+  return r;
 }
 
+// Of a record read before in this process, only the fields the caller
+// changed since are stored: another process may have stored the others in
+// between.
 QVSIM_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   Call c(Op::sys_set);
   if (cfg)
@@ -65,9 +71,15 @@ QVSIM_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
     c.null("cfg");
   State *s = c.begin();
   if (!s || !cfg) return c.end(-1);
-  memcpy(&s->sys, cfg, sizeof s->sys);
+  SysCfg seen;
+  if (qvstore::remembered_record(c.path(), &seen, sizeof seen))
+    qvsim::copy_changed_fields(&s->sys, cfg, &seen, qvsim::kSysCfg);
+  else
+    memcpy(&s->sys, cfg, sizeof s->sys);
   c.changed();
-  return c.end(0);
+  int32_t r = c.end(0);
+  if (r == 0) qvstore::remember_record(c.path(), cfg, sizeof *cfg);
+  return r;
 }
 
 QVSIM_EXPORT int32_t fapi_sys_ppa_init(PPAInitConfig *cfg) {

@@ -2,7 +2,11 @@
 // read back by the next, ipv6Enabled applied to the kernel's switches (in a
 // network namespace of the test's own, whose sysctls go with it), the
 // refusals, and the module names of the configuration.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include "files.h"
 
@@ -110,6 +114,63 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
   EXPECT_EQ(Switches(), switches);
   // Reading needs no privilege.
   r = as_nobody({"eth", "-I", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 34), "Primary WAN = 1\nSecondary WAN = 5\n");
+}
+
+// A write that fails leaves both switches as they were, though writing
+// "all" changes "default" too (the store is read-only, even for root).
+TEST(Sys, AFailedWriteSetsBothIpv6SwitchesBack) {
+  LINUXTEST_TOOL();
+  LINUXTEST_NETNS();
+  TempDir dir;
+  ConfigFile conf("store " + (dir / "state") + "\n");
+  ASSERT_TRUE(write_file(dir / "state", "priWan 0\n"));
+  ASSERT_EQ(chmod((dir / "state").c_str(), 0444), 0);
+  struct {
+    const char *all, *dflt, *words;
+  } cases[] = {{"1", "1", "ipv6ena=1"}, {"0", "1", "ipv6ena=1"}, {"0", "0", "ipv6ena=0"}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(write_file(kAll, c.all));
+    ASSERT_TRUE(write_file(kDefault, c.dflt));
+    auto r = quorvel(conf, {"eth", "--sys_set", c.words});
+    EXPECT_EQ(r.status, 256 - EACCES) << r.err;
+    EXPECT_EQ(Switches(), std::string(c.all) + "\n" + c.dflt + "\n") << c.words;
+  }
+}
+
+// A store write that finds its filesystem full (a tmpfs of a few pages, in
+// a mount namespace of the test's own) leaves the old store whole, for the
+// next reader too, and nothing beside it.
+TEST(Sys, AFullFilesystemLeavesTheOldStoreWhole) {
+  LINUXTEST_TOOL();
+  LINUXTEST_NETNS();
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "skipped: no mount namespace: " << strerror(errno);
+  TempDir dir;
+  ASSERT_EQ(mount("qvfull", dir.path().c_str(), "tmpfs", 0, "size=32k,mode=0755"), 0)
+      << strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{dir.path()};
+  ConfigFile conf("store " + (dir / "state") + "\n");
+  ASSERT_EQ(quorvel(conf, {"eth", "-D", "1", "5", "1", "0", "1", "0", "3"}).status, 0);
+  const std::string stored = read_file(dir / "state");
+  int fd = open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  char block[4096] = {};
+  while (write(fd, block, sizeof block) > 0) {
+  }
+  close(fd);
+  auto r = quorvel(conf, {"eth", "-D", "2", "4", "0", "1", "1", "1", "4"});
+  EXPECT_EQ(r.status, 256 - ENOSPC) << r.err;
+  EXPECT_NE(r.err.find(": cannot write " + (dir / "state.tmp") + ": No space left on device"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_file(dir / "state"), stored);
+  EXPECT_FALSE(std::filesystem::exists(dir / "state.tmp"));
+  r = quorvel(conf, {"eth", "-I", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 34), "Primary WAN = 1\nSecondary WAN = 5\n");
 }

@@ -1,7 +1,8 @@
 # System services against the kernel: eth -A/-U load and unload the
 # modules of the configuration (seen by lsmod), --sys_set applies
 # ipv6Enabled to the kernel's sysctls, the other settings are stored and
-# read back by the next process, and concurrent writers lose nothing.
+# read back by the next process, concurrent writers lose nothing, and a
+# failed write sets the IPv6 switches back.
 
 loaded() { lsmod | grep -q "^$1 "; }
 # expect_loaded WHEN MODULE...: each is loaded; expect_unloaded WHEN
@@ -210,4 +211,63 @@ END
   expect_match "$(cat "$T/state")" '^other-setting 42$' "another's line"
   expect_eq 7 "$(wc -l <"$T/state")" "lines of the store"
   expect_eq "" "$(ls "$T" | grep '^state\.' | grep -vx 'state\.lock')" "files left beside the store"
+}
+
+# Three --sys_set runs at once, each naming a field of its own, for 50
+# rounds on each backend: every field is set at the end of every round.
+# Each write succeeds; a run whose read-back saw another's field reports
+# that field as differing (status 255), which is true.
+test_concurrent_sys_set_runs_keep_each_others_fields() {
+  config <<END
+store $T/state
+END
+  for backend in linux sim; do
+    lib=$QUORVEL_LIB
+    [ "$backend" = linux ] || lib=$QUORVEL_SIM_LIB
+    lost=0 round=1
+    while [ $round -le 50 ]; do
+      rm -f "$T/state" "$T/sim-state"
+      pids=""
+      for word in priwan=ETH secwan=CELL wanphy=DSLATM; do
+        env LD_LIBRARY_PATH="$lib" QUORVEL_SIM_STATE="$T/sim-state" "$QUORVEL" -j eth --sys_set $word \
+          >"$T/out.$word" 2>&1 &
+        pids="$pids $!"
+      done
+      for pid in $pids; do
+        wait "$pid"
+        st=$?
+        [ $st -eq 0 ] || [ $st -eq 255 ] || fail "$backend round $round: a run exited $st"
+      done
+      for word in priwan=ETH secwan=CELL wanphy=DSLATM; do
+        expect_match "$(cat "$T/out.$word")" '"command":"sys_set","config":\{[^}]*\},"result":0,' \
+          "$backend round $round: $word written" || break 2
+      done
+      got=$(env LD_LIBRARY_PATH="$lib" QUORVEL_SIM_STATE="$T/sim-state" "$QUORVEL" eth -I 1 |
+        grep -E '^(Primary WAN|Secondary WAN|wanphy) = ' | sed 's/.* = //' | tr '\n' ' ')
+      [ "$got" = "1 5 4 " ] || lost=$((lost + 1))
+      round=$((round + 1))
+    done
+    expect_eq 0 "$lost" "$backend: rounds that lost a field of 50"
+  done
+}
+
+# Writing "all" makes the kernel write "default" too: a write that fails
+# (the store read-only, even for root) must set both back as they were.
+test_a_failed_write_sets_both_ipv6_switches_back() {
+  defer 'sysctl -q -w net.ipv6.conf.all.disable_ipv6=0 net.ipv6.conf.default.disable_ipv6=0'
+  config <<END
+store $T/state
+END
+  printf 'priWan 0\n' >"$T/state"
+  chmod 0444 "$T/state"
+  for c in 1:1:1 0:1:1 0:0:0; do
+    all=${c%%:*} rest=${c#*:}
+    dflt=${rest%%:*} ena=${rest#*:}
+    sysctl -q -w net.ipv6.conf.all.disable_ipv6="$all"
+    sysctl -q -w net.ipv6.conf.default.disable_ipv6="$dflt"
+    qv eth --sys_set ipv6ena="$ena"
+    expect_status 243 "ipv6ena=$ena into a read-only store"
+    expect_eq "$all $dflt" "$(sysctl -n net.ipv6.conf.all.disable_ipv6) $(sysctl -n net.ipv6.conf.default.disable_ipv6)" \
+      "all and default after ipv6ena=$ena failed, from $all $dflt"
+  done
 }

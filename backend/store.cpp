@@ -75,6 +75,14 @@ int Store::fail(int err, const char *fmt, ...) {
   return -err;
 }
 
+int Store::cannot(const char *what, int err) {
+  return fail(err, "cannot %s: %s", what, strerror(err));
+}
+
+int Store::refuse(unsigned mode) {
+  return S_ISDIR(mode) ? cannot("read", EISDIR) : fail(EINVAL, "not a regular file");
+}
+
 void Store::unlock() {
   if (lock_fd_ >= 0) close(lock_fd_);  // closing the file releases the lock
   lock_fd_ = -1;
@@ -89,10 +97,8 @@ void Store::unlock() {
 // caller or root, can put or replace a file in it.
 int Store::check_dir(int fd, const char *dir) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return fail(errno, "cannot read %s: %s", dir, strerror(errno));
-  if (!trusted_owner(st.st_uid))
-    return fail(EACCES, "directory %s belongs to another user, not used", dir);
-  if (st.st_mode & (S_IWGRP | S_IWOTH))
+  // One of another user's: that user can write it.
+  if (fstat(fd, &st) != 0 || !trusted_owner(st.st_uid) || (st.st_mode & (S_IWGRP | S_IWOTH)))
     return fail(EACCES, "directory %s can be written by other users, not used", dir);
   return 0;
 }
@@ -103,7 +109,7 @@ int Store::check_dir(int fd, const char *dir) {
 // -errno.
 int Store::open_dir(bool create) {
   char *dir = dir_of(file_);
-  if (!dir) return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+  if (!dir) return cannot("lock", ENOMEM);
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && create) {
     for (char *p = dir + 1;; ++p) {
@@ -148,13 +154,9 @@ int Store::lock(const char *path, bool shared) {
   // Only a regular file can be a store: no lock file is made beside a
   // device or a FIFO (nor beside what /proc's links name).
   struct stat st;
-  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return S_ISDIR(st.st_mode) ? fail(err, "cannot read: %s", strerror(err))
-                               : fail(err, "not a regular file");
-  }
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return refuse(st.st_mode);
   file_ = strdup(path);
-  if (!file_) return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+  if (!file_) return cannot("lock", ENOMEM);
   int r = 0;
   // Each symbolic link is followed from the directory it was found in,
   // only when both belong to the caller or root.
@@ -162,21 +164,17 @@ int Store::lock(const char *path, bool shared) {
     const char *slash = strrchr(file_, '/');
     name_ = slash ? slash + 1 : file_;
     if (!*name_) {
-      r = fail(EISDIR, "cannot read: %s", strerror(EISDIR));
+      r = refuse(S_IFDIR);
       break;
     }
     if ((r = open_dir(!shared)) != 0) break;
     if (fstatat(dir_fd_, name_, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) r = fail(errno, "cannot read: %s", strerror(errno));
+      if (errno != ENOENT) r = cannot("read", errno);
       break;  // else not made yet
-    }
-    if (S_ISDIR(st.st_mode)) {
-      r = fail(EISDIR, "cannot read: %s", strerror(EISDIR));
-      break;
     }
     if (S_ISREG(st.st_mode)) break;
     if (!S_ISLNK(st.st_mode)) {
-      r = fail(EINVAL, "not a regular file");
+      r = refuse(st.st_mode);
       break;
     }
     if (!trusted_owner(st.st_uid)) {
@@ -186,9 +184,8 @@ int Store::lock(const char *path, bool shared) {
     char target[PATH_MAX];
     ssize_t n = hops == kMaxLinks ? (errno = ELOOP, -1)
                                   : readlinkat(dir_fd_, name_, target, sizeof target - 1);
-    if (n <= 0) {
-      int err = n == 0 ? ENOENT : errno;
-      r = fail(err, "cannot read: %s", strerror(err));
+    if (n < 0) {
+      r = cannot("read", errno);
       break;
     }
     target[n] = '\0';
@@ -199,7 +196,7 @@ int Store::lock(const char *path, bool shared) {
     close(dir_fd_);
     dir_fd_ = -1;
     if (!next) {
-      r = fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+      r = cannot("lock", ENOMEM);
       break;
     }
   }
@@ -211,7 +208,7 @@ int Store::lock(const char *path, bool shared) {
   char *lock = joined(file_, strlen(file_), ".lock", "");
   if (!lock) {
     unlock();
-    return fail(ENOMEM, "cannot lock: %s", strerror(ENOMEM));
+    return cannot("lock", ENOMEM);
   }
   int f =
       openat(dir_fd_, lock + (name_ - file_),
@@ -220,7 +217,7 @@ int Store::lock(const char *path, bool shared) {
     free(lock);
     return 0;
   }
-  int err = f < 0 ? errno : fstat(f, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  int err = f < 0 ? errno : 0;
   if (!err) {
     struct flock fl = {};
     fl.l_type = shared ? F_RDLCK : F_WRLCK;
@@ -230,9 +227,7 @@ int Store::lock(const char *path, bool shared) {
     if (r != 0) err = errno;
   }
   if (err) {
-    int ret = err == ELOOP    ? fail(err, "cannot lock %s: a symbolic link, not followed", lock)
-              : err == EINVAL ? fail(err, "cannot lock %s: not a regular file", lock)
-                              : fail(err, "cannot lock %s: %s", lock, strerror(err));
+    int ret = fail(err, "cannot lock %s: %s", lock, strerror(err));
     if (f >= 0) close(f);
     free(lock);
     unlock();
@@ -255,25 +250,21 @@ int Store::read(char **text, size_t *size, size_t max, const char *prefix) {
     case -ENOENT:
       return 0;
     case -EINVAL:
-      return fail(EINVAL, "not a regular file");
-    case -ELOOP:
-      return fail(ELOOP, "a symbolic link, not read");
+      return refuse(0);
     case -EFBIG:
       return fail(EFBIG, "larger than %zu bytes", max);
     default:
-      return fail(-r, "cannot read: %s", strerror(-r));
+      return cannot("read", -r);
   }
 }
 
 int Store::replace(const char *text, size_t size) {
-  if (dir_fd_ < 0 || lock_fd_ < 0) return fail(EBADF, "cannot write: not locked");
   struct stat st;
   bool exists = fstatat(dir_fd_, name_, &st, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && S_ISLNK(st.st_mode)) return fail(ELOOP, "a symbolic link, not replaced");
   if (exists && ((st.st_mode & 0222) == 0 || faccessat(dir_fd_, name_, W_OK, 0) != 0))
     return fail(EACCES, "read-only, not replaced");
   char *tmp = joined(file_, strlen(file_), ".tmp", "");
-  if (!tmp) return fail(ENOMEM, "cannot write: %s", strerror(ENOMEM));
+  if (!tmp) return cannot("write", ENOMEM);
   const char *tmp_name = tmp + (name_ - file_);
   // Made afresh: a file left there by a run that died goes first (under the
   // lock, in a directory no one else can write).
@@ -298,7 +289,7 @@ int Store::replace(const char *text, size_t size) {
     ret = fail(err, "cannot write %s: %s", tmp, strerror(err));
   } else if (renameat(dir_fd_, tmp_name, dir_fd_, name_) != 0) {
     err = errno;
-    ret = fail(err, "cannot replace: %s", strerror(err));
+    ret = cannot("replace", err);
   }
   if (ret != 0) unlinkat(dir_fd_, tmp_name, 0);
   free(tmp);
@@ -308,23 +299,21 @@ int Store::replace(const char *text, size_t size) {
 
 namespace {
 
-char *g_record_path;
+char *g_record_path;  // from malloc; null: no record
 unsigned char g_record[64];
 size_t g_record_size;
 
 }  // namespace
 
 void remember_record(const char *path, const void *rec, size_t size) {
-  if (!path || size > sizeof g_record) {
-    free(g_record_path);
-    g_record_path = nullptr;
-    return;
-  }
-  if (!g_record_path || strcmp(g_record_path, path) != 0) {
+  if (path && size <= sizeof g_record && (!g_record_path || strcmp(g_record_path, path) != 0)) {
     free(g_record_path);
     g_record_path = strdup(path);
+  } else if (!path || size > sizeof g_record) {
+    free(g_record_path);
+    g_record_path = nullptr;
   }
-  memcpy(g_record, rec, size);
+  if (g_record_path) memcpy(g_record, rec, size);
   g_record_size = size;
 }
 

@@ -60,6 +60,8 @@ class Store {
 
  private:
   int fail(int err, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+  int cannot(const char *what, int err);  // "cannot <what>: <the error's text>"
+  int refuse(unsigned mode);              // a path that leads to no regular file
   int open_dir(bool create);
   int check_dir(int fd, const char *dir);
 

@@ -94,6 +94,18 @@ bool parse_value(const Field &f, const char *s, size_t n, SysCfg *cfg) {
   return true;
 }
 
+// The value a stored field of `cfg` is stored as.
+int32_t stored_value(const Field &f, const SysCfg &cfg) {
+  const auto *p = reinterpret_cast<const unsigned char *>(&cfg) + f.offset;
+  int32_t w;
+  if (f.flag) {
+    w = *p ? 1 : 0;
+  } else {
+    memcpy(&w, p, sizeof w);
+  }
+  return w;
+}
+
 // The stored fields of `cfg` as the store's values.
 struct StoredValues {
   char text[sizeof kStored / sizeof kStored[0]][12];
@@ -101,16 +113,8 @@ struct StoredValues {
 };
 void stored_values(const SysCfg &cfg, StoredValues *v) {
   for (size_t i = 0; i < sizeof kStored / sizeof kStored[0]; ++i) {
-    const Field &f = kStored[i];
-    const auto *p = reinterpret_cast<const unsigned char *>(&cfg) + f.offset;
-    int32_t w;
-    if (f.flag) {
-      w = *p ? 1 : 0;
-    } else {
-      memcpy(&w, p, sizeof w);
-    }
-    snprintf(v->text[i], sizeof v->text[i], "%d", static_cast<int>(w));
-    v->kv[i] = {f.name, v->text[i]};
+    snprintf(v->text[i], sizeof v->text[i], "%d", static_cast<int>(stored_value(kStored[i], cfg)));
+    v->kv[i] = {kStored[i].name, v->text[i]};
   }
 }
 
@@ -233,13 +237,13 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   if (!qvlinux::net_admin()) return -EPERM;
   SysCfg seen;
   bool known = qvstore::remembered_record(c->store, &seen, sizeof seen);
-  StoredValues values, before;
+  StoredValues values;
   stored_values(*cfg, &values);
-  stored_values(seen, &before);
   qvlinux::KeyValue changed[sizeof values.kv / sizeof values.kv[0]];
   size_t n = 0;
   for (size_t i = 0; i < sizeof values.kv / sizeof values.kv[0]; ++i)
-    if (!known || strcmp(values.text[i], before.text[i]) != 0) changed[n++] = values.kv[i];
+    if (!known || stored_value(kStored[i], *cfg) != stored_value(kStored[i], seen))
+      changed[n++] = values.kv[i];
   struct Ipv6 {
     bool enabled;
     Switches saved;

@@ -40,7 +40,7 @@ END
   printf 'store %s/nb/linux.state\n' "$T" >"$QUORVEL_LINUX_CONFIG"
   qv eth -D 1 0 0 0 1 0 0
   expect_ne 0 "$status" "-D into nobody's directory"
-  expect_match "$err" "^quorvel-linux: $T/nb/linux.state: directory $T/nb belongs to another user, not used\$" \
+  expect_match "$err" "^quorvel-linux: $T/nb/linux.state: directory $T/nb can be written by other users, not used\$" \
     "stderr, nobody's directory"
   expect_eq "root's own" "$(cat /etc/victim)" "/etc/victim after nobody's directory"
 }

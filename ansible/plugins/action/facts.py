@@ -6,7 +6,6 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-from ansible.errors import AnsibleActionFail
 from ansible.module_utils.common.text.converters import to_bytes
 from ansible.plugins.action import ActionBase
 
@@ -18,6 +17,12 @@ COUNTERS = [
     "packets64_bytes", "packets65to127_bytes", "packets128to255_bytes",
     "packets256to511_bytes", "packets512to1023_bytes", "packets1024to1518_bytes",
 ]
+
+
+def _failed(result, msg):
+    result["failed"] = True
+    result["msg"] = msg
+    return result
 
 
 class ActionModule(ActionBase):
@@ -34,7 +39,7 @@ class ActionModule(ActionBase):
         ports = args["ports"]
         for port in ports:
             if port < 1 or port > 15:
-                raise AnsibleActionFail("ports: port %d is not in 1..15" % port)
+                return _failed(result, "ports: port %d is not in 1..15" % port)
         lines = ["--version", "--backend", "eth -I 1"]
         for port in ports:
             lines.append("eth -E {0} -X {0} -Y {0} -Z {0}".format(port))
@@ -43,7 +48,7 @@ class ActionModule(ActionBase):
         try:
             by_line, _res = qv.run_batch(self._execute, args["quorvel"], lines, True)
         except qv.QuorvelError as err:
-            raise AnsibleActionFail(str(err))
+            return _failed(result, str(err))
 
         facts = {"version": None, "backend": None, "settings": None, "ports": []}
         problems = []

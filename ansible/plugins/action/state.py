@@ -6,11 +6,16 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-from ansible.errors import AnsibleActionFail
 from ansible.module_utils.common.text.converters import to_bytes
 from ansible.plugins.action import ActionBase
 
 from ansible_collections.quorvel.gateway.plugins.plugin_utils import quorvel as qv
+
+
+def _failed(result, msg):
+    result["failed"] = True
+    result["msg"] = msg
+    return result
 
 
 class ActionModule(ActionBase):
@@ -27,14 +32,14 @@ class ActionModule(ActionBase):
         try:
             want = qv.desired_state(args)
         except qv.QuorvelError as err:
-            raise AnsibleActionFail(str(err))
+            return _failed(result, str(err))
         if not want:
-            raise AnsibleActionFail("the task declares nothing")
+            return _failed(result, "the task declares nothing")
         quorvel = args["quorvel"]
         try:
             current, notes, _view = qv.read_state(self._execute, quorvel, want)
         except qv.QuorvelError as err:
-            raise AnsibleActionFail(str(err))
+            return _failed(result, str(err))
         steps = qv.plan(want, current, notes)
         before = qv.shown(want, current, notes)
         result["commands"] = [line for _what, line in steps]
@@ -55,7 +60,7 @@ class ActionModule(ActionBase):
         try:
             by_line, res = qv.run_batch(self._execute, quorvel, lines, False)
         except qv.QuorvelError as err:
-            raise AnsibleActionFail(str(err))
+            return _failed(result, str(err))
         for number, line in enumerate(lines, 1):
             bad = [o for o in by_line.get(number, []) if qv.failed(o)]
             if bad or number not in by_line:
@@ -74,7 +79,7 @@ class ActionModule(ActionBase):
         try:
             after_state, after_notes, _view = qv.read_state(self._execute, quorvel, want)
         except qv.QuorvelError as err:
-            raise AnsibleActionFail("after setting: " + str(err))
+            return _failed(result, "after setting: " + str(err))
         after = qv.shown(want, after_state, after_notes)
         # What cannot be read back was set as declared.
         for kind in after_notes:

@@ -10,7 +10,7 @@ DOCUMENTATION = r"""
 ---
 module: facts
 short_description: Gather a gateway's ports, counters, settings, backend view and quorvel version
-version_added: 0.2.0
+version_added: 1.0.0
 description:
   - Reads the gateway in one C(quorvel -j -f -b -) run through the connection's raw
     command execution (no Python on the gateway) and sets the fact C(quorvel).

@@ -10,16 +10,16 @@ DOCUMENTATION = r"""
 ---
 module: state
 short_description: Declare a gateway's ports, LEDs, acceleration and settings, applied through quorvel
-version_added: 0.2.0
+version_added: 1.0.0
 description:
   - Brings a home gateway to the declared state by running C(quorvel) on it through
     the connection's raw command execution. Nothing runs on the gateway but
     C(quorvel) (no Python, no file copied). Plays need C(gather_facts) set to false
     (or M(quorvel.gateway.facts) in its place).
-  - One C(quorvel -j -f -b -) run reads what the task declares: the port and system
+  - One C(quorvel -j -f -b -) run reads what the task declares (the port and system
     setting queries, and the backend view (C(quorvel --backend)) for what the
     platform has no query of (LED triggers, acceleration, interface states,
-    modules, mirroring).
+    modules, mirroring)).
   - A second batch run (without C(-f)) sets only what differs, one command a line;
     the first failing line fails the task with quorvel's message and the backend's
     reason, and nothing after it is applied. A third run reads the result back;

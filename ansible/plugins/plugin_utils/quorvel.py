@@ -628,7 +628,10 @@ def shown(want, current, notes):
                 if "%s.%s" % (kind, key) in notes:
                     entries[key] = UNREADABLE
                 else:
-                    entries[key] = have.get(key)
+                    got = have.get(key)
+                    if isinstance(value[key], dict) and isinstance(got, dict):
+                        got = dict((k, got.get(k)) for k in value[key])
+                    entries[key] = got
             before[kind] = entries
         else:
             before[kind] = current.get(kind)

@@ -343,17 +343,21 @@ def view_interface_states(view):
 
 
 def view_acceleration(view):
+    """The acceleration the view shows: the keys it has (started at least)."""
     accel = view.get("acceleration") if view else None
     if not isinstance(accel, dict) or "started" not in accel:
         return None
-    started = bool(accel.get("started"))
-    return {
-        "started": started,
-        "lan_enabled": bool(accel.get("lan_enabled")) if started else False,
-        "wan_enabled": bool(accel.get("wan_enabled")) if started else False,
-        "lan": sorted(accel.get("lan") or []),
-        "wan": sorted(accel.get("wan") or []),
-    }
+    started = bool(accel["started"])
+    shown = {"started": started}
+    for key in ("lan_enabled", "wan_enabled"):
+        if key in accel:
+            shown[key] = bool(accel[key]) and started
+    for key in ("lan", "wan"):
+        if isinstance(accel.get(key), list):
+            shown[key] = sorted(accel[key])
+    if not started:
+        shown.update(lan_enabled=False, wan_enabled=False)
+    return shown
 
 
 def view_modules_loaded(view):
@@ -441,6 +445,12 @@ def current_from_view(current, notes, want, view):
         accel = view_acceleration(view)
         if accel is None:
             notes["acceleration"] = no_view + " (the platform has no acceleration query)"
+        elif not all(k in accel for k in want["acceleration"]):
+            missing = sorted(k for k in want["acceleration"] if k not in accel)
+            notes["acceleration"] = "the %s backend's view does not show the acceleration's %s" % (
+                view.get("backend"),
+                ", ".join(missing),
+            )
         else:
             current["acceleration"] = dict((k, accel[k]) for k in want["acceleration"])
     if "interface_states" in want:
@@ -458,7 +468,7 @@ def current_from_view(current, notes, want, view):
             if leds is None:
                 notes["leds." + led] = no_view + " (the platform has no LED query)"
                 continue
-            got, why = led_from_view(leds.get(led), entry)
+            got, why = led_from_view(leds.get(led), entry, view.get("backend"))
             if why:
                 notes["leds." + led] = why
             else:
@@ -467,7 +477,15 @@ def current_from_view(current, notes, want, view):
             current["leds"] = current_leds
 
 
-def led_from_view(shown, entry):
+# The names of an LED's attributes in the view: the Linux backend shows the
+# LED's files in sysfs, the simulator the fields of the record it keeps.
+LINUX_LED_FILES = {"delay_on": "delay_on", "delay_off": "delay_off", "interval": "interval",
+                   "device": "device_name"}
+RECORD_LED_FIELDS = {"delay_on": "delayOn", "delay_off": "delayOff", "interval": "interval",
+                     "device": "deviceName"}
+
+
+def led_from_view(shown, entry, backend):
     """The LED as the view shows it, in ENTRY's keys; or why it cannot be told."""
     if not shown or not shown.get("exists", True):
         return None, "the backend view shows no such LED"
@@ -494,21 +512,32 @@ def led_from_view(shown, entry):
         except (KeyError, ValueError):
             return None
 
+    files = backend == "linux"
+    names = LINUX_LED_FILES if files else RECORD_LED_FIELDS
     for key in ("delay_on", "delay_off", "interval"):
         if key in entry:
-            got[key] = number(key)
+            got[key] = number(names[key])
             if got[key] is None:
-                return None, "the backend view does not show the LED's %s" % key
+                return None, "the backend view does not show the LED's %s" % names[key]
     if "device" in entry:
-        if "device_name" not in attrs:
-            return None, "the backend view does not show the LED's device_name"
-        got["device"] = str(attrs["device_name"]).strip()
+        if names["device"] not in attrs:
+            return None, "the backend view does not show the LED's %s" % names["device"]
+        got["device"] = str(attrs[names["device"]]).strip()
     if "mode" in entry:
-        bits = [m for m in ("link", "rx", "tx") if number(m) is not None]
-        if len(bits) != 3:
-            return None, "the backend view does not show the LED's link, rx and tx"
-        got["mode"] = sorted(m for m in bits if number(m))
-    if "brightness" in entry:
+        if files:
+            bits = [m for m in ("link", "rx", "tx") if number(m) is not None]
+            if len(bits) != 3:
+                return None, "the backend view does not show the LED's link, rx and tx"
+            got["mode"] = sorted(m for m in bits if number(m))
+        else:
+            mode = number("mode")
+            if mode is None:
+                return None, "the backend view does not show the LED's mode"
+            got["mode"] = sorted(m for m, bit in LED_MODE_BITS.items() if mode & bit)
+    if "brightness" in entry and not files:
+        # The record keeps the level as it was handed over.
+        got["brightness"] = number("brightness")
+    elif "brightness" in entry:
         if trigger != "default":
             # The other triggers blink: their level is not what the file shows.
             return None, "a %s LED's level cannot be read back" % trigger
@@ -577,13 +606,20 @@ def plan_acceleration(want, have, notes):
         if "acceleration" in notes or (have or {}).get("started"):
             lines.append(("acceleration.started", "eth -P 1"))
         return lines
-    if "acceleration" in notes or not have.get("started"):
-        # Started anew: both sides enabled, no interface attached.
+    unknown = "acceleration" in notes
+    started = unknown or not have.get("started")
+    if started:
+        # Started anew: which sides a platform then enables is its own
+        # (the Linux backend both), so declared ones are set after it. The
+        # interfaces attached are those the view showed, or unknown.
         lines.append(("acceleration.started", "eth -S 1"))
-        have = {"started": True, "lan_enabled": True, "wan_enabled": True, "lan": [], "wan": []}
+        have = {"lan": [] if unknown else have.get("lan", []), "wan": [] if unknown else have.get("wan", [])}
     lan = want.get("lan_enabled", have.get("lan_enabled", True))
     wan = want.get("wan_enabled", have.get("wan_enabled", True))
-    if (lan, wan) != (have.get("lan_enabled"), have.get("wan_enabled")):
+    if started:
+        if "lan_enabled" in want or "wan_enabled" in want:
+            lines.append(("acceleration.enabled", "eth -T %d %d" % (lan, wan)))
+    elif (lan, wan) != (have.get("lan_enabled"), have.get("wan_enabled")):
         lines.append(("acceleration.enabled", "eth -T %d %d" % (lan, wan)))
     for side, hook in (("lan", "LAN"), ("wan", "WAN")):
         if side not in want:

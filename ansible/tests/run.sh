@@ -37,6 +37,7 @@ ln -s "$collection" "$work/collections/ansible_collections/quorvel/gateway"
 export ANSIBLE_COLLECTIONS_PATH="$work/collections/ansible_collections"
 export ANSIBLE_HOME="$work/home" ANSIBLE_LOCAL_TEMP="$work/home/tmp"
 export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_DEPRECATION_WARNINGS=0
+export PYTHONDONTWRITEBYTECODE=1
 export ANSIBLE_CALLBACK_PLUGINS="$here/callback" ANSIBLE_CALLBACKS_ENABLED=results
 export ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0
 export QUORVEL_SIM_STATE="$work/sim/state" QUORVEL_SIM_JOURNAL="$work/sim/journal"

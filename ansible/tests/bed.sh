@@ -170,6 +170,16 @@ END
   expect_jq "facts" "$r" '.backend.backend == "linux" and ([.ports[].port] == [1, 2, 3, 4])'
   end
 
+  begin "kernel bed: a refused line fails the task with the backend's reason; the next is not run"
+  status=0
+  QUORVEL_TEST_RESULTS="$work/out.json" ansible-playbook -i "$work/bed/inventory.yml" \
+    "$here/bed/failure.yml" >"$work/log" 2>&1 || status=$?
+  expect_status 0
+  expect_jq "recap" "$(jq -c .stats.bed "$work/out.json" 2>/dev/null)" '.rescued == 1 and .failures == 0'
+  oracles >"$work/bed/refused"
+  grep -qxF lan2.up=true "$work/bed/refused" || bad "port 2 (lan2) was set down after the failing line"
+  end
+
   in_guest touch /run/bed-release || true
 fi
 

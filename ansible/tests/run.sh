@@ -204,6 +204,17 @@ expect_jq "recap" "$(jq -c .stats.sim "$work/out.json")" '.changed == 0'
 expect_text "the platform's changes on the second run" "" "$(settings_made)"
 end
 
+begin "ports that report no speed or duplex (no link): set, said so, never a failure or unchanged"
+fresh
+QUORVEL_SIM_VALUE=bitRate=0,duplexMode=2 playbook ports_settings.yml
+expect_status 0
+r=$(result "Declare ports and settings")
+expect_jq "result" "$r" '.changed and ((.unreadable | keys) == ["ports.15.duplex", "ports.15.speed", "ports.2.duplex", "ports.2.speed"])'
+expect_jq "before" "$r" '.before.ports["2"] == {"speed": "(cannot be read back)", "duplex": "(cannot be read back)"}'
+expect_jq "after" "$r" '.after.ports["15"] == {"admin": "up", "speed": 1000, "duplex": "full"}'
+expect_jq "set" "$r" '.applied | index("eth -N 15 1000") != null and index("eth -O 15 Full") != null'
+end
+
 begin "check mode and diff mode: what would change, and nothing changed"
 fresh
 playbook check_diff.yml

@@ -82,12 +82,14 @@ class ActionModule(ActionBase):
             return _failed(result, "after setting: " + str(err))
         after = qv.shown(want, after_state, after_notes)
         # What cannot be read back was set as declared.
-        for kind in after_notes:
-            if "." in kind:
-                outer, key = kind.split(".", 1)
-                after[outer][key] = want[outer][key]
+        for note in after_notes:
+            path = note.split(".", 2)
+            if len(path) == 3:
+                after[path[0]][path[1]][path[2]] = want[path[0]][path[1]][path[2]]
+            elif len(path) == 2:
+                after[path[0]][path[1]] = want[path[0]][path[1]]
             else:
-                after[kind] = want[kind]
+                after[note] = want[note]
         result["after"] = after
         if self._task.diff:
             result["diff"] = {"before": before, "after": after}

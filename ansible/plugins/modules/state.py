@@ -58,11 +58,14 @@ options:
         type: str
         choices: [up, down]
       speed:
-        description: Bit rate in Mbit/s (C(eth -N), read with C(eth -Y)).
+        description:
+          - Bit rate in Mbit/s (C(eth -N), read with C(eth -Y)).
+          - A port that reports no speed (no link) cannot be read back; it is set and
+            reported as changed.
         type: int
         choices: [10, 100, 1000]
       duplex:
-        description: Duplex mode (C(eth -O), read with C(eth -Z)).
+        description: Duplex mode (C(eth -O), read with C(eth -Z)); as I(speed) for a port without a link.
         type: str
         choices: [full, half]
   mirrors:

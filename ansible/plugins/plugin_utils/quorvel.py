@@ -418,7 +418,14 @@ def read_state(execute, quorvel, want):
                 elif obj.get("command") == "get_duplex":
                     duplex = obj.get("duplex")
                     entry["duplex"] = duplex.lower() if isinstance(duplex, str) else None
-            current.setdefault("ports", {})[what.split()[1]] = entry
+            port = what.split()[1]
+            current.setdefault("ports", {})[port] = entry
+            # A port without a link has no speed or duplex to tell.
+            declared = want["ports"][port]
+            if "speed" in declared and not entry.get("speed"):
+                notes["ports.%s.speed" % port] = "the port reports no speed (no link)"
+            if "duplex" in declared and not entry.get("duplex"):
+                notes["ports.%s.duplex" % port] = "the port reports no duplex mode (no link)"
     current_from_view(current, notes, want, view)
     return current, notes, view
 
@@ -666,7 +673,10 @@ def shown(want, current, notes):
                 else:
                     got = have.get(key)
                     if isinstance(value[key], dict) and isinstance(got, dict):
-                        got = dict((k, got.get(k)) for k in value[key])
+                        got = dict(
+                            (k, UNREADABLE if "%s.%s.%s" % (kind, key, k) in notes else got.get(k))
+                            for k in value[key]
+                        )
                     entries[key] = got
             before[kind] = entries
         else:
@@ -688,6 +698,8 @@ def mismatches(want, current, notes):
                 got = (have or {}).get(key)
                 if isinstance(entry, dict) and isinstance(got, dict):
                     for field, wanted in entry.items():
+                        if "%s.%s.%s" % (kind, key, field) in notes:
+                            continue
                         if got.get(field) != wanted:
                             wrong.append("%s.%s.%s reads %r" % (kind, key, field, got.get(field)))
                 elif got != entry:

@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2154,SC2034 # variables shared with run.sh
 # Sourced by run.sh with --bed: the example playbook against the Linux
 # backend in the kernel bed (tests/kernel/run --ssh), over a real SSH
 # connection to the guest's dropbear; the guest's ip, ethtool, nft, sysfs
@@ -97,7 +98,7 @@ bed_result() {
 
 begin "kernel bed: the guest's SSH server answers"
 up=""
-for i in $(seq 120); do
+for _ in $(seq 120); do
   if [ -s "$bedout/ssh/port" ] && in_guest true 2>/dev/null; then
     up=yes
     break

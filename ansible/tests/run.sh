@@ -240,6 +240,7 @@ expect_text "the platform's calls" "" "$(cat "$QUORVEL_SIM_JOURNAL")"
 end
 
 if [ -n "$bed" ]; then
+  # shellcheck source=ansible/tests/bed.sh
   . "$here/bed.sh"
 fi
 

@@ -8,9 +8,11 @@
 #   - with --bed, the example playbook against the Linux backend in the
 #     kernel bed over SSH (bed.sh).
 #
-# usage: ansible/tests/run.sh [--tool PATH] [--bed]
+# usage: ansible/tests/run.sh [--tool PATH] [--mips] [--bed]
 # The tool defaults to build/host/quorvel of this source tree, linked with
-# the simulator. Prints one line a test and "ansible: P passed, F failed";
+# the simulator; with --mips it is a big-endian MIPS build (build/mips/quorvel
+# by default), which the playbooks run under qemu-mips -L /usr/mips-linux-gnu
+# through a wrapper (not with --bed, whose guest is x86-64). Prints one line a test and "ansible: P passed, F failed";
 # exits 0 when every test passed.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,14 +20,20 @@ collection=$(dirname "$here")
 top=$(dirname "$collection")
 tool=$top/build/host/quorvel
 bed=""
+mips=""
+given=""
 while [ $# -gt 0 ]; do
   case $1 in
-    --tool) tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    --tool) given=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    --mips) mips=yes; shift ;;
     --bed) bed=yes; shift ;;
-    *) echo "usage: ansible/tests/run.sh [--tool PATH] [--bed]" >&2; exit 2 ;;
+    *) echo "usage: ansible/tests/run.sh [--tool PATH] [--mips] [--bed]" >&2; exit 2 ;;
   esac
 done
-[ -x "$tool" ] || { echo "ansible/tests/run.sh: no tool at $tool (build host first)" >&2; exit 2; }
+[ -z "$mips" ] || [ -z "$bed" ] || { echo "ansible/tests/run.sh: --mips and --bed do not go together" >&2; exit 2; }
+[ -z "$mips" ] || tool=$top/build/mips/quorvel
+[ -z "$given" ] || tool=$given
+[ -x "$tool" ] || { echo "ansible/tests/run.sh: no tool at $tool (build it first)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +50,12 @@ export ANSIBLE_CALLBACK_PLUGINS="$here/callback" ANSIBLE_CALLBACKS_ENABLED=resul
 export ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0
 export QUORVEL_SIM_STATE="$work/sim/state" QUORVEL_SIM_JOURNAL="$work/sim/journal"
 unset QUORVEL_SIM_RESULT QUORVEL_SIM_VALUE
+if [ -n "$mips" ]; then
+  # The gateway's quorvel is one program: a wrapper runs the target's.
+  printf '#!/bin/sh\nexec qemu-mips -L /usr/mips-linux-gnu %s "$@"\n' "$tool" >"$work/quorvel"
+  chmod +x "$work/quorvel"
+  tool=$work/quorvel
+fi
 
 passed=0
 failed=0

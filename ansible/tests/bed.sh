@@ -166,9 +166,11 @@ END
   expect_text "the guest after the second run" "$(cat "$work/bed/applied")" "$(cat "$work/bed/again")"
   end
 
-  begin "kernel bed: facts over SSH name the Linux backend and the mapped ports"
-  r=$(jq -c '[.tasks[] | select(.task == "Gather the gateway'"'"'s ports, settings and backend") | .result.ansible_facts.quorvel][0]' "$work/out.json")
-  expect_jq "facts" "$r" '.backend.backend == "linux" and ([.ports[].port] == [1, 2, 3, 4])'
+  begin "kernel bed: facts over SSH: the mapped ports, the Linux backend's view, no problem"
+  status=0
+  QUORVEL_TEST_RESULTS="$work/out.json" ansible-playbook -i "$work/bed/inventory.yml" \
+    "$here/bed/facts.yml" >"$work/log" 2>&1 || status=$?
+  expect_status 0
   end
 
   begin "kernel bed: a refused line fails the task with the backend's reason; the next is not run"

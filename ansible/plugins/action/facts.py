@@ -87,6 +87,15 @@ class ActionModule(ActionBase):
                     entry["counters"] = dict((c, obj.get(c)) for c in COUNTERS)
             if len(entry) > 1:
                 facts["ports"].append(entry)
+        # Where the backend view names the mapped ports, the others are no
+        # problem of the gateway: they are simply not there.
+        view_ports = (facts["backend"] or {}).get("ports")
+        if isinstance(view_ports, list):
+            mapped = set(p.get("port") for p in view_ports if isinstance(p, dict))
+            problems = [
+                text for text in problems
+                if not text.startswith("port ") or int(text.split()[1].rstrip(":")) in mapped
+            ]
         facts["problems"] = problems
         result["ansible_facts"] = {"quorvel": facts}
         result["changed"] = False

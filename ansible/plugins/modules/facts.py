@@ -15,7 +15,8 @@ description:
   - Reads the gateway in one C(quorvel -j -f -b -) run through the connection's raw
     command execution (no Python on the gateway) and sets the fact C(quorvel).
   - Ports whose every query fails (a port the Linux backend does not map) are
-    left out; their failures are listed under C(quorvel.problems).
+    left out; their failures are listed under C(quorvel.problems), but for ports
+    the backend view shows are not mapped.
 author:
   - quorvel developers
 attributes:

@@ -40,8 +40,21 @@ builds=$(dirname "$tool")
   --file "$work/bed/quorvel=/usr/bin/quorvel" \
   --file "$work/bed/linux.conf=/etc/quorvel/linux.conf" >"$work/bed/run.log" 2>&1 &
 bedpid=$!
-# However the tests end, the guest is released and powers off.
-trap 'in_guest touch /run/bed-release 2>/dev/null; wait "$bedpid" 2>/dev/null; rm -rf "$work"' EXIT
+# However the tests end, the guest is released and powers off; one that
+# does not within a minute is stopped: the runner's child (timeout, which
+# passes the signal on to qemu) is ended, and the runner ends as after a
+# guest that stopped.
+release_bed() {
+  in_guest touch /run/bed-release 2>/dev/null || true
+  for _ in $(seq 60); do
+    kill -0 "$bedpid" 2>/dev/null || return 0
+    sleep 1
+  done
+  for child in $(pgrep -P "$bedpid"); do
+    kill -TERM "$child" 2>/dev/null || true
+  done
+}
+trap 'release_bed; wait "$bedpid" 2>/dev/null; rm -rf "$work"' EXIT
 
 in_guest() {
   ssh -o BatchMode=yes -o ConnectTimeout=10 -o StrictHostKeyChecking=yes \
@@ -183,10 +196,10 @@ END
   grep -qxF lan2.up=true "$work/bed/refused" || bad "port 2 (lan2) was set down after the failing line"
   end
 
-  in_guest touch /run/bed-release || true
 fi
 
 begin "kernel bed: the run ends cleanly"
+release_bed
 bedstatus=0
 wait "$bedpid" || bedstatus=$?
 [ "$bedstatus" -eq 0 ] || bad "tests/kernel/run exited $bedstatus: $(tail -n 30 "$work/bed/run.log")"

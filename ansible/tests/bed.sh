@@ -179,6 +179,21 @@ END
   expect_text "the guest after the second run" "$(cat "$work/bed/applied")" "$(cat "$work/bed/again")"
   end
 
+  begin "kernel bed: LEDs changed by hand are set again, the others left alone"
+  in_guest sh -s <<'END'
+echo none >/sys/class/leds/input0::numlock/trigger
+echo 100 >/sys/class/leds/input0::capslock/delay_on
+END
+  bed_playbook
+  expect_status 0
+  r=$(bed_result)
+  expect_jq "the LED lines" "$r" \
+    '[.commands[] | select(startswith("led "))] == ["led -T 1 -L 0 -N 500 -P 500", "led -T 2 -L 5 -D wan -I 100 -M 7"]'
+  expect_jq "no port or setting set again" "$r" '[.commands[] | select(test("^eth -[LNO] |^eth --sys_set|^interface "))] == []'
+  oracles >"$work/bed/reset"
+  expect_text "the guest after the LEDs were set again" "$(cat "$work/bed/applied")" "$(cat "$work/bed/reset")"
+  end
+
   begin "kernel bed: facts over SSH: the mapped ports, the Linux backend's view, no problem"
   status=0
   QUORVEL_TEST_RESULTS="$work/out.json" ansible-playbook -i "$work/bed/inventory.yml" \

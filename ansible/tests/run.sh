@@ -69,7 +69,14 @@ begin() {
 }
 bad() { problem="$problem
 # $*"; }
+skipped=0
+skip_test() { # REASON: the test did not run
+  skipped=$((skipped + 1))
+  echo "ok $number - $current # SKIP $1"
+  current=""
+}
 end() {
+  [ -n "$current" ] || return 0
   if [ -z "$problem" ]; then
     passed=$((passed + 1))
     echo "ok $number - $current"
@@ -246,6 +253,29 @@ fapi_port_setstatus port=2 status=0
 fapi_port_setbitrate port=2 rate=100' "$(settings_made)"
 end
 
+begin "LEDs through the backend view: left alone as declared, set again once changed by hand"
+if ! has_view; then
+  skip_test "this quorvel has no backend view"
+else
+  fresh
+  playbook leds.yml
+  expect_status 0
+  playbook leds.yml
+  expect_status 0
+  expect_jq "second run" "$(result "Declare LEDs")" '(.changed | not) and .unreadable == {}'
+  # By hand: LED 3 lit, LED 4 blinking faster, LED 5 on another device.
+  for line in "led -T 5 -L 3 -B 200" "led -T 1 -L 4 -N 100 -P 800 -B 30" \
+    "led -T 2 -L 5 -D lan1 -M 2 -I 50"; do
+    # shellcheck disable=SC2086
+    "$tool" $line || bad "$line failed"
+  done
+  playbook leds.yml
+  expect_status 0
+  expect_jq "after the changes by hand" "$(result "Declare LEDs")" \
+    '.changed and .commands == ["led -T 0 -L 3", "led -T 1 -L 4 -B 30 -N 200 -P 800", "led -T 2 -L 5 -D wan -I 50 -M 2"]'
+fi
+end
+
 begin "unknown, ill-typed and impossible declarations are refused before quorvel runs"
 fresh
 playbook arguments.yml
@@ -258,5 +288,5 @@ if [ -n "$bed" ]; then
   . "$here/bed.sh"
 fi
 
-echo "ansible: $passed passed, $failed failed"
+echo "ansible: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -541,6 +541,9 @@ def led_from_view(shown, entry, backend):
             if mode is None:
                 return None, "the backend view does not show the LED's mode"
             got["mode"] = sorted(m for m, bit in LED_MODE_BITS.items() if mode & bit)
+    if entry["trigger"] == "none" and number("brightness"):
+        # quorvel sets none with the LED off: one lit since is not as declared.
+        got["brightness"] = number("brightness")
     if "brightness" in entry and not files:
         # The record keeps the level as it was handed over.
         got["brightness"] = number("brightness")

@@ -179,7 +179,11 @@ const char *to_file(const char *path) {
   }
   struct sigaction action = {};
   action.sa_handler = on_signal;
-  for (unsigned i = 0; i < 3; i++) sigaction(kSignals[i], &action, &file.before[i]);
+  // A signal the run was started to ignore stays ignored.
+  for (unsigned i = 0; i < 3; i++) {
+    sigaction(kSignals[i], nullptr, &file.before[i]);
+    if (file.before[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+  }
   file.fd = fd;
   file.saved = dup(1);
   dup2(fd, 1);

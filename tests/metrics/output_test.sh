@@ -82,10 +82,22 @@ refused "$dir/link.prom" "a symbolic link"
 [ "$(cat "$work/target")" = kept ] || fault "-o wrote through a symbolic link"
 [ -L "$dir/link.prom" ] || fault "-o: the symbolic link was replaced"
 rm -f "$dir/link.prom"
-# A device (as root, /dev/null would become a regular file), a FIFO, a
-# directory.
-refused /dev/null "a device"
-[ -c /dev/null ] || fault "-o: /dev/null is no longer a device"
+# A device, a FIFO, a directory. The device is a null device of our own
+# where one can be made: as root, a tool with the fault would make the
+# machine's /dev/null a regular file. Without privilege /dev/null itself.
+if mknod "$dir/null.prom" c 1 3 2>/dev/null; then
+  device=$dir/null.prom
+elif [ "$(id -u)" -ne 0 ]; then
+  device=/dev/null
+else
+  device=""
+  echo "output_test: no device node can be made here: -o onto a device not tried"
+fi
+if [ -n "$device" ]; then
+  refused "$device" "a device"
+  [ -c "$device" ] || fault "-o: $device is no longer a device"
+  [ "$device" = /dev/null ] || rm -f "$device"
+fi
 mkfifo "$dir/fifo.prom"
 refused "$dir/fifo.prom" "a FIFO"
 [ -p "$dir/fifo.prom" ] || fault "-o: the FIFO was replaced"

@@ -47,6 +47,10 @@ void text(const char *key, const char *value);
 // range): it labels the command's outcome as given, under `key`, when no
 // other label does. `word` lives until the command ends.
 void asked(const char *key, const char *word);
+// quorvel_port_info{port,device} 1: a port and the network interface it
+// belongs to, as a command that knows the port map reports it (eth -B does
+// through its "port_id"), whatever else it reports.
+void port_info(int32_t port, const char *device);
 // A nested object or array opens (+1) or closes (-1).
 void nest(int step);
 

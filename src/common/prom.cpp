@@ -40,280 +40,111 @@ constexpr char kLabels[] =
 //   i       1, labelled by the port number and the command's interface
 //   o       a command's outcome: 1 succeeded, 0 failed
 // A number without a name in its set is labelled by its digits.
+// clang-format off
 #define QV_ROW(group, key, kind, name, help) \
   group "\0" key "\0" kind "\0quorvel_" name "\0" help "\0"
 #define QV_SIZE(key, range)                                                        \
   QV_ROW("port", key, "Ssize=\"" range "\"", "port_packets_by_size_total",         \
          "Packets the port counted by frame size in bytes, the size label giving " \
          "the range (eth -J); 32-bit counters that wrap at 2^32.")
-#define QV_EVENT(key, bit, name, what)                                                  \
-  QV_ROW("processor", key, "m" bit, "processor_" name,                                  \
-         what                                                                           \
-         " counted by the processor over the platform's last counting window (on the "  \
-         "Linux backend the window of linux.conf, 100 ms by default): a new window at " \
-         "each read, a gauge (cpu -G).")
+#define QV_EVENT(key, bit, name, what)                                              \
+  QV_ROW("processor", key, "m" bit, "processor_" name,                              \
+         what " counted by the processor over the platform's last counting window " \
+         "(on the Linux backend the window of linux.conf, 100 ms by default): a "   \
+         "new window at each read, a gauge (cpu -G).")
 #define QV_FLAG(key, name, what) \
   QV_ROW("sys", key, "g", "sys_" name, what ": 1 enabled, 0 disabled (eth -I).")
-constexpr char kFamilies[] = QV_ROW(
-    "command", "result", "o", "command_success",
-    "1 when the command succeeded, 0 when it failed (a usage or "
-    "parameter error, a "
-    "platform failure, a batch line refused), by the JSON mode's "
-    "subcommand and command.") QV_ROW("port", "link_state", "u", "port_up",
-                                      "1 when the port's link is "
-                                      "up, 0 when it is down (eth "
-                                      "-E).") QV_ROW("port", "link_state", "g", "port_link_state",
-                                                     "Link state as the platform numbers it: 0 up, "
-                                                     "1 down, other numbers not "
-                                                     "interpreted (eth -E; quorvel_port_up is 1 "
-                                                     "for up).")
+#define QV_WAN(which)                                                          \
+  which " WAN mode as the platform numbers it: 0 NONE, 1 ETH, 2 DSLxTM, 3 "    \
+  "DSLPTM, 4 DSLATM, 5 CELL (eth -I)."
+#define QV_32 "; a 32-bit counter that wraps at 2^32."
+constexpr char kFamilies[] =
+    QV_ROW("command", "result", "o", "command_success",
+           "1 when the command succeeded, 0 when it failed (a usage or parameter error, a "
+           "platform failure, a batch line refused), by the JSON mode's subcommand and "
+           "command.")
+    QV_ROW("port", "link_state", "u", "port_up",
+           "1 when the port's link is up, 0 when it is down (eth -E).")
+    QV_ROW("port", "link_state", "g", "port_link_state",
+           "Link state as the platform numbers it: 0 up, 1 down, other numbers not "
+           "interpreted (eth -E; quorvel_port_up is 1 for up).")
     QV_ROW("port", "port_status", "eEstatus", "port_status_info",
            "Always 1: the port's status as the status label, enabled (1) or disabled (0), "
-           "else the platform's number (eth -X).") QV_ROW("port", "port_status", "g", "port_status",
-                                                          "Port status as the platform numbers "
-                                                          "it: 1 enabled, 0 disabled (eth -X).")
-        QV_ROW(
-            "port", "bit_rate", "s", "port_speed_bytes",
-            "Link speed in bytes per second, the platform's Mbit/s times 125000 (eth -Y); "
-            "none while the port reports no speed.") QV_ROW("port", "duplex_mode", "eDduplex",
-                                                            "port_duplex",
-                                                            "Always 1: the port's duplex mode as "
-                                                            "the duplex label, full (0) or half "
-                                                            "(1), else "
-                                                            "the platform's number (eth -Z).")
-            QV_ROW("port", "duplex_mode", "g", "port_duplex_mode",
-                   "Duplex mode as the platform "
-                   "numbers it: 0 full, 1 half (eth "
-                   "-Z).") QV_ROW("port", "rx_bytes", "c",
-                                  "port_rx_bytes_"
-                                  "total",
-                                  "Bytes the port "
-                                  "received (eth "
-                                  "-J); a 64-bit "
-                                  "counter.") QV_ROW("port", "tx_bytes", "c", "port_tx_bytes_total",
-                                                     "Bytes the port sent (eth -J); a 64-bit "
-                                                     "counter.") QV_ROW("port", "rx_packets", "c",
-                                                                        "port_rx_packets_"
-                                                                        "total",
-                                                                        "Packets the "
-                                                                        "port received "
-                                                                        "(eth -J); a "
-                                                                        "64-bit counter.")
-                QV_ROW("port", "drop_events", "c", "port_drop_events_total",
-                       "Packets the port dropped for want of resources (eth -J); a 32-bit "
-                       "counter that "
-                       "wraps at 2^32.") QV_ROW("port", "broadcast_packets", "c",
-                                                "port_broadcast_packets_total",
-                                                "Broadcast packets the port counted (eth "
-                                                "-J); a 32-bit counter that wraps at 2^32.")
-                    QV_ROW("port", "multicast_packets", "c", "port_multicast_packets_total",
-                           "Multicast packets the port counted (eth -J); a 32-bit counter "
-                           "that wraps at 2^32.") QV_ROW("port", "crc_errored_packets", "c",
-                                                         "port_crc_errored_packets_total",
-                                                         "Packets the port counted with a "
-                                                         "bad frame check sequence (eth "
-                                                         "-J); a 32-bit "
-                                                         "counter that wraps at 2^32.")
-                        QV_ROW("port", "undersize_packets", "c", "port_undersize_packets_total",
-                               "Packets the port counted shorter than 64 bytes (eth -J); a "
-                               "32-bit counter that "
-                               "wraps at 2^32.") QV_ROW("port", "oversize_packets", "c",
-                                                        "port_oversize_packets_total",
-                                                        "Packets the port counted longer "
-                                                        "than 1518 bytes (eth -J); a "
-                                                        "32-bit counter that "
-                                                        "wraps at 2^32.") QV_SIZE("packets64_bytes",
-                                                                                  "64")
-                            QV_SIZE("packets65to127_bytes", "65-127") QV_SIZE(
-                                "packets128to255_bytes",
-                                "128-255") QV_SIZE("packets256to511_bytes", "256-511")
-                                QV_SIZE("packets512to1023_bytes", "512-1023")
-                                    QV_SIZE("packets1024to1518_bytes", "1024-1518") QV_ROW(
-                                        "interface", "port_id",
-                                        "i", "port_info",
-                                        "Always 1: the switch port (port) that the network "
-                                        "interface (device, as "
-                                        "node_exporter names it) belongs to (eth -B).")
-                                        QV_ROW("interface", "port_id", "g", "interface_port_id",
-                                               "Switch port number the platform gives for the "
-                                               "interface (eth -B).") QV_EVENT("instructions", "0",
-                                                                               "instructions",
-                                                                               "Instructions")
-                                            QV_EVENT("icache_miss_stall_cycles", "1",
-                                                     "icache_miss_stall_cycles",
-                                                     "Cycles stalled on instruction cache "
-                                                     "misses") QV_EVENT("dcache_miss_stall_cycles",
-                                                                        "2",
-                                                                        "dcache_miss_stall_cycles",
-                                                                        "Cycles stalled on data "
-                                                                        "cache misses")
-                                                QV_EVENT(
-                                                    "itlb_miss_cycles",
-                                                    "3",
-                                                    "itlb_miss_cycles",
-                                                    "Cycles spent on instruction "
-                                                    "TLB misses") QV_EVENT("dtlb_miss_cycles", "4",
-                                                                           "dtlb_miss_cycles",
-                                                                           "Cycles spent on data "
-                                                                           "TLB "
-                                                                           "misses")
-                                                    QV_EVENT("cpu_cycles", "5", "cycles",
-                                                             "Cycles") QV_ROW("sys", "pri_wan",
-                                                                              "eWwan="
-                                                                              "\"primary"
-                                                                              "\",mode",
-                                                                              "sys_wan_"
-                                                                              "mode",
-                                                                              "Always "
-                                                                              "1: the "
-                                                                              "WAN mode "
-                                                                              "of the "
-                                                                              "wan "
-                                                                              "label "
-                                                                              "(primary,"
-                                                                              " secondar"
-                                                                              "y) as "
-                                                                              "the mode "
-                                                                              "label, "
-                                                                              "NONE "
-                                                                              "(0), ETH "
-                                                                              "(1), "
-                                                                              "DSLxTM "
-                                                                              "(2), "
-                                                                              "DSLPTM "
-                                                                              "(3), "
-                                                                              "DSLATM "
-                                                                              "(4) or "
-                                                                              "CELL "
-                                                                              "(5), "
-                                                                              "else the "
-                                                                              "platform'"
-                                                                              "s number "
-                                                                              "(eth "
-                                                                              "-I).")
-                                                        QV_ROW("sys", "sec_wan",
-                                                               "eWwan="
-                                                               "\"secondary\",mode",
-                                                               "sys_wan_mode",
-                                                               "") QV_ROW("sys", "pri_wan", "g",
-                                                                          "sys_primary_wan_"
-                                                                          "mode",
-                                                                          "Primary WAN mode "
-                                                                          "as the platform "
-                                                                          "numbers it: 0 "
-                                                                          "NONE, 1 ETH, 2 "
-                                                                          "DSLxTM, 3 DSLPTM, "
-                                                                          "4 DSLATM, 5 CELL "
-                                                                          "(eth -I).")
-                                                            QV_ROW("sys", "sec_wan", "g",
-                                                                   "sys_secondary_"
-                                                                   "wan_mode",
-                                                                   "Secondary WAN "
-                                                                   "mode as the "
-                                                                   "platform "
-                                                                   "numbers it: 0 "
-                                                                   "NONE, 1 ETH, "
-                                                                   "2 DSLxTM, 3 "
-                                                                   "DSLPTM, "
-                                                                   "4 DSLATM, 5 "
-                                                                   "CELL (eth "
-                                                                   "-I).") QV_ROW("sys",
-                                                                                  "sec_"
-                                                                                  "active",
-                                                                                  "g",
-                                                                                  "sys_"
-                                                                                  "secondary_"
-                                                                                  "wan_"
-                                                                                  "active",
-                                                                                  "The "
-                                                                                  "secondary "
-                                                                                  "WAN's "
-                                                                                  "flag: 1 "
-                                                                                  "active, 0 "
-                                                                                  "not (eth "
-                                                                                  "-I).")
-                                                                QV_FLAG(
-                                                                    "qos_"
-                                                                    "enable"
-                                                                    "d",
-                                                                    "qos_"
-                                                                    "enable"
-                                                                    "d",
-                                                                    "QoS")
-                                                                    QV_FLAG(
-                                                                        "ip"
-                                                                        "v6"
-                                                                        "_e"
-                                                                        "na"
-                                                                        "bl"
-                                                                        "e"
-                                                                        "d",
-                                                                        "ip"
-                                                                        "v6"
-                                                                        "_e"
-                                                                        "na"
-                                                                        "bl"
-                                                                        "e"
-                                                                        "d",
-                                                                        "IP"
-                                                                        "v"
-                                                                        "6")
-                                                                        QV_FLAG(
-                                                                            "wanlte_enabled",
-                                                                            "wanlte_enabled",
-                                                                            "The LTE WAN")
-                                                                            QV_ROW(
-                                                                                "sys",
-                                                                                "wanphy", "eEstate",
-                                                                                "sys_wanphy_info",
-                                                                                "Always 1: the WAN "
-                                                                                "PHY setting as "
-                                                                                "the state label, "
-                                                                                "enabled (1) or "
-                                                                                "disabled (0), "
-                                                                                "else the "
-                                                                                "platform's number "
-                                                                                "(eth -I).")
-                                                                                QV_FLAG(
-                                                                                    "wanphy",
-                                                                                    "wanphy",
-                                                                                    "The WAN PHY")
-                                                                                    QV_ROW(
-                                                                                        "led",
-                                                                                        "led_type",
-                                                                                        "eLname",
-                                                                                        "led_info",
-                                                                                        "Always 1: "
-                                                                                        "the LED a "
-                                                                                        "command "
-                                                                                        "set, led "
-                                                                                        "its "
-                                                                                        "type's "
-                                                                                        "number "
-                                                                                        "and name "
-                                                                                        "its name, "
-                                                                                        "BROADBANDL"
-                                                                                        "ED (0), "
-                                                                                        "BROADBANDL"
-                                                                                        "ED1, "
-                                                                                        "VOIP0LED, "
-                                                                                        "VOIP1LED, "
-                                                                                        "LTELED, "
-                                                                                        "INTERNETLE"
-                                                                                        "D, "
-                                                                                        "WIFI2GLED,"
-                                                                                        " WIFI5GLED"
-                                                                                        ", DECTLED "
-                                                                                        "or WPSLED "
-                                                                                        "(9), else "
-                                                                                        "the "
-                                                                                        "number "
-                                                                                        "(led "
-                                                                                        "-L).");
+           "else the platform's number (eth -X).")
+    QV_ROW("port", "port_status", "g", "port_status",
+           "Port status as the platform numbers it: 1 enabled, 0 disabled (eth -X).")
+    QV_ROW("port", "bit_rate", "s", "port_speed_bytes",
+           "Link speed in bytes per second, the platform's Mbit/s times 125000 (eth -Y); "
+           "none while the port reports no speed.")
+    QV_ROW("port", "duplex_mode", "eDduplex", "port_duplex",
+           "Always 1: the port's duplex mode as the duplex label, full (0) or half (1), else "
+           "the platform's number (eth -Z).")
+    QV_ROW("port", "duplex_mode", "g", "port_duplex_mode",
+           "Duplex mode as the platform numbers it: 0 full, 1 half (eth -Z).")
+    QV_ROW("port", "rx_bytes", "c", "port_rx_bytes_total",
+           "Bytes the port received (eth -J); a 64-bit counter.")
+    QV_ROW("port", "tx_bytes", "c", "port_tx_bytes_total",
+           "Bytes the port sent (eth -J); a 64-bit counter.")
+    QV_ROW("port", "rx_packets", "c", "port_rx_packets_total",
+           "Packets the port received (eth -J); a 64-bit counter.")
+    QV_ROW("port", "drop_events", "c", "port_drop_events_total",
+           "Packets the port dropped for want of resources (eth -J)" QV_32)
+    QV_ROW("port", "broadcast_packets", "c", "port_broadcast_packets_total",
+           "Broadcast packets the port counted (eth -J)" QV_32)
+    QV_ROW("port", "multicast_packets", "c", "port_multicast_packets_total",
+           "Multicast packets the port counted (eth -J)" QV_32)
+    QV_ROW("port", "crc_errored_packets", "c", "port_crc_errored_packets_total",
+           "Packets the port counted with a bad frame check sequence (eth -J)" QV_32)
+    QV_ROW("port", "undersize_packets", "c", "port_undersize_packets_total",
+           "Packets the port counted shorter than 64 bytes (eth -J)" QV_32)
+    QV_ROW("port", "oversize_packets", "c", "port_oversize_packets_total",
+           "Packets the port counted longer than 1518 bytes (eth -J)" QV_32)
+    QV_SIZE("packets64_bytes", "64")
+    QV_SIZE("packets65to127_bytes", "65-127")
+    QV_SIZE("packets128to255_bytes", "128-255")
+    QV_SIZE("packets256to511_bytes", "256-511")
+    QV_SIZE("packets512to1023_bytes", "512-1023")
+    QV_SIZE("packets1024to1518_bytes", "1024-1518")
+    QV_ROW("interface", "port_id", "i", "port_info",
+           "Always 1: the switch port (port) that the network interface (device, as "
+           "node_exporter names it) belongs to (eth -B).")
+    QV_ROW("interface", "port_id", "g", "interface_port_id",
+           "Switch port number the platform gives for the interface (eth -B).")
+    QV_EVENT("instructions", "0", "instructions", "Instructions")
+    QV_EVENT("icache_miss_stall_cycles", "1", "icache_miss_stall_cycles",
+             "Cycles stalled on instruction cache misses")
+    QV_EVENT("dcache_miss_stall_cycles", "2", "dcache_miss_stall_cycles",
+             "Cycles stalled on data cache misses")
+    QV_EVENT("itlb_miss_cycles", "3", "itlb_miss_cycles", "Cycles spent on instruction TLB misses")
+    QV_EVENT("dtlb_miss_cycles", "4", "dtlb_miss_cycles", "Cycles spent on data TLB misses")
+    QV_EVENT("cpu_cycles", "5", "cycles", "Cycles")
+    QV_ROW("sys", "pri_wan", "eWwan=\"primary\",mode", "sys_wan_mode",
+           "Always 1: the WAN mode of the wan label (primary, secondary) as the mode label, "
+           "NONE (0), ETH (1), DSLxTM (2), DSLPTM (3), DSLATM (4) or CELL (5), else the "
+           "platform's number (eth -I).")
+    QV_ROW("sys", "sec_wan", "eWwan=\"secondary\",mode", "sys_wan_mode", "")
+    QV_ROW("sys", "pri_wan", "g", "sys_primary_wan_mode", QV_WAN("Primary"))
+    QV_ROW("sys", "sec_wan", "g", "sys_secondary_wan_mode", QV_WAN("Secondary"))
+    QV_ROW("sys", "sec_active", "g", "sys_secondary_wan_active",
+           "The secondary WAN's flag: 1 active, 0 not (eth -I).")
+    QV_FLAG("qos_enabled", "qos_enabled", "QoS")
+    QV_FLAG("ipv6_enabled", "ipv6_enabled", "IPv6")
+    QV_FLAG("wanlte_enabled", "wanlte_enabled", "The LTE WAN")
+    QV_ROW("sys", "wanphy", "eEstate", "sys_wanphy_info",
+           "Always 1: the WAN PHY setting as the state label, enabled (1) or disabled (0), "
+           "else the platform's number (eth -I).")
+    QV_FLAG("wanphy", "wanphy", "The WAN PHY")
+    QV_ROW("led", "led_type", "eLname", "led_info",
+           "Always 1: the LED a command set, led its type's number and name its name, "
+           "BROADBANDLED (0), BROADBANDLED1, VOIP0LED, VOIP1LED, LTELED, INTERNETLED, "
+           "WIFI2GLED, WIFI5GLED, DECTLED or WPSLED (9), else the number (led -L).");
 #undef QV_ROW
 #undef QV_SIZE
 #undef QV_EVENT
 #undef QV_FLAG
+#undef QV_WAN
+#undef QV_32
+// clang-format on
 
 // The names of the numbers of a set (e<set>), from 0 on.
 constexpr char kSets[] =

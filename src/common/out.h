@@ -30,12 +30,16 @@ int write_error();
 // fails the run as a failed write does.
 void lost(int error);
 
-// Standard output goes to a new temporary file in the directory of `path`
-// (created as mkstemp creates it, then given the mode a new file gets)
-// until `commit`, which renames it to `path` when every write of the run
-// succeeded (the file's data synced first), and removes it otherwise. False
-// with errno when the file cannot be made.
-bool to_file(const char *path);
+// Standard output goes to a new file in the directory of `path` until
+// `commit`, which gives it the name `path` when every write of the run
+// succeeded (the file's data synced first). The file has no name meanwhile
+// where the file system allows (O_TMPFILE); it is named FILE.XXXXXX only
+// from `commit` to its renaming, or for the whole run elsewhere, and is
+// removed when the run fails or is ended by SIGTERM, SIGINT or SIGHUP.
+// Something at `path` that is not a regular file (a symbolic link among
+// them) is refused. Null when standard output goes to the file; else the
+// reason, or "" when errno tells it.
+const char *to_file(const char *path);
 // Standard output is again what it was before `to_file`. False once any
 // write of the run has failed, the renaming included.
 bool commit();

@@ -10,6 +10,7 @@
 #include <stdio.h>
 
 #include "common/out.h"
+#include "common/prom.h"
 #include "common/text.h"
 #include "common/text_block.h"
 #include "eth/eth.h"
@@ -310,7 +311,10 @@ End port_command(Run &r, PortCommand command) {
   if (!word_of_port) return r.usage();
   int32_t port = atoi32(word_of_port);
   // The short syntax takes ports 1 to 15 alone.
-  if (!is_long && (port < kFirstPort || port > kLastPort)) return r.usage("Invalid PortId Entered");
+  if (!is_long && (port < kFirstPort || port > kLastPort)) {
+    prom::asked("port", word_of_port);
+    return r.usage("Invalid PortId Entered");
+  }
 
   json::num("port", port);
   const PortField &field = kPortFields[command / 2];

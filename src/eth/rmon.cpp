@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "common/out.h"
+#include "common/prom.h"
 #include "common/text.h"
 #include "common/text_block.h"
 #include "eth/eth.h"
@@ -127,6 +128,7 @@ End cmd_rmon_get(Run &r, unsigned) {
     }
     json::mark();
   }
+  prom::asked("port", word);
   return r.usage("Invalid PortId Entered");
 }
 

@@ -4,6 +4,7 @@
 #include "common/json.h"
 #include "common/optparse.h"
 #include "common/out.h"
+#include "common/prom.h"
 #include "common/text.h"
 #include "main/batch.h"
 #include "main/handlers.h"
@@ -130,9 +131,13 @@ int run(int argc, char **argv) {
                           ? "usage: quorvel [-j] [-f] -b FILE (- for standard input)"
                       : json && prom ? "usage: quorvel [-j | -p] [-o FILE] [-f] [-b FILE | WORDS]"
                                      : nullptr;
-  if (!fault && output && !out::to_file(output)) {
-    dprintf(2, "quorvel: %s: %m\n", output);
-    return 2;
+  if (!fault && output) {
+    const char *refused = out::to_file(output);
+    if (refused) {
+      // "%m": errno's text, unless the reason is given.
+      dprintf(2, *refused ? "quorvel: %s: %s\n" : "quorvel: %s: %m\n", output, refused);
+      return 2;
+    }
   }
   json::start(json || prom, prom && !json);
   int status = 2;
@@ -147,6 +152,8 @@ int run(int argc, char **argv) {
     status = (json || prom ? run_for_program : run_words)(argc - first + 1, argv + first - 1);
   }
   json::finish();
+  // Metrics left out past a bound fail a run that did not fail already.
+  if (!prom::complete() && status == 0) status = 1;
   // Output that could not be written is never a success: one line on
   // standard error ("%m": the reason), and status 1 unless the run failed
   // on its own already.

@@ -63,6 +63,18 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
+// The metrics mode's clock reading, the one sample that differs from run
+// to run, as "{time}".
+std::string unstamped(std::string text) {
+  static constexpr std::string_view kStamp = "\nquorvel_last_run_timestamp_seconds ";
+  for (size_t at = text.find(kStamp); at != std::string::npos; at = text.find(kStamp, at + 1)) {
+    size_t from = at + kStamp.size(), to = from;
+    while (to < text.size() && text[to] >= '0' && text[to] <= '9') to++;
+    if (to > from) text.replace(from, to - from, "{time}");
+  }
+  return text;
+}
+
 std::string errno_text(int err) { return strerror(err); }
 
 const char *host_path() {
@@ -1120,9 +1132,9 @@ class CaseRun {
     if (mode_ == Mode::Json) {
       std::string problem = json_problem(o.out);
       if (!problem.empty()) p_.problems.push_back(problem);
-    } else if (mode_ != Mode::Metrics && o.out != out) {
+    } else if (mode_ != Mode::Metrics && unstamped(o.out) != out) {
       p_.problems.push_back("standard output differs (- expected, + actual):\n" +
-                            diff_lines(split_lines(out), split_lines(o.out)));
+                            diff_lines(split_lines(out), split_lines(unstamped(o.out))));
     }
     if (o.err != err)
       p_.problems.push_back("standard error differs (- expected, + actual):\n" +

@@ -52,11 +52,27 @@ QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uin
       s.delay_off = static_cast<int32_t>(p.off_ms);
       break;
   }
-  r = set_led(led, s);
+  // The LED changes under the store's lock, after the store is read and
+  // before it is written; a store that cannot be written puts the LED back
+  // as it was.
+  struct Change {
+    int32_t led;
+    LedSetting setting;
+    LedState before;
+  } change = {led, s, {}};
+  r = save_led(led, &change.before);
   if (r != 0) return r;
+  const LockedStep step = {
+      [](void *ctx) {
+        Change &c = *static_cast<Change *>(ctx);
+        return set_led(c.led, c.setting);
+      },
+      [](void *ctx) { restore_led(static_cast<Change *>(ctx)->before); },
+      &change,
+  };
   char key[16], value[4];
   snprintf(key, sizeof key, "ifstate.%d", ifType);
   snprintf(value, sizeof value, "%d", state);
   const KeyValue kv = {key, value};
-  return write_keyed_lines(&kv, 1);
+  return write_keyed_lines(&kv, 1, &step);
 }

@@ -54,20 +54,25 @@ QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uin
   }
   // The LED changes under the store's lock, after the store is read and
   // before it is written; a store that cannot be written puts the LED back
-  // as it was.
+  // as it was (as it was under the lock: another process's change stays).
   struct Change {
     int32_t led;
     LedSetting setting;
+    bool saved;
     LedState before;
-  } change = {led, s, {}};
-  r = save_led(led, &change.before);
-  if (r != 0) return r;
+  } change = {led, s, false, {}};
   const LockedStep step = {
       [](void *ctx) {
         Change &c = *static_cast<Change *>(ctx);
+        int r = save_led(c.led, &c.before);
+        if (r != 0) return r;
+        c.saved = true;
         return set_led(c.led, c.setting);
       },
-      [](void *ctx) { restore_led(static_cast<Change *>(ctx)->before); },
+      [](void *ctx) {
+        Change &c = *static_cast<Change *>(ctx);
+        if (c.saved) restore_led(c.before);
+      },
       &change,
   };
   char key[16], value[4];

@@ -26,19 +26,23 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
   memcpy(text, data + 1, len);
   text[len] = '\0';
 
+  // The scan cuts its text: each on a copy of its own.
+  char *words = static_cast<char *>(malloc(len + 1));
   bool offered, selected;
-  qvlinux::find_trigger(text, len, name, &offered, &selected);
-  if (selected && !offered) __builtin_trap();
   char *current = static_cast<char *>(malloc(room));
-  if (qvlinux::selected_trigger(text, len, current, room)) {
-    size_t n = strlen(current);
+  memcpy(words, text, len + 1);
+  qvlinux::scan_triggers(words, name, &offered, &selected, current, room);
+  if (selected && !offered) __builtin_trap();
+  if (size_t n = strlen(current)) {
     // A bracketed word of the list, whole, that fits.
-    if (n == 0 || n >= room || !memmem(text, len, current, n)) __builtin_trap();
+    if (n >= room || !memmem(text, len, current, n)) __builtin_trap();
     bool o, s;
-    qvlinux::find_trigger(text, len, current, &o, &s);
+    memcpy(words, text, len + 1);
+    qvlinux::scan_triggers(words, current, &o, &s, nullptr, 0);
     if (!o || !s) __builtin_trap();
   }
   free(current);
+  free(words);
 
   long value;
   if (qvlinux::parse_led_number(text, &value)) {

@@ -26,6 +26,9 @@ static_assert(kIfNameSize == IFNAMSIZ);
 
 Config &cfg(void *target) { return *static_cast<Config *>(target); }
 
+// What a line says that an earlier one has set: no line wins over another.
+const char kTwice[] = "already set by an earlier line";
+
 // "." or "..": no name of a file in a directory.
 bool dots(const char *s) { return s[0] == '.' && (!s[1] || (s[1] == '.' && !s[2])); }
 
@@ -65,7 +68,7 @@ const char *take_module(const Line &l, void *t) {
   if (!module_name_ok(name) || !copy(c.module[c.nmodules], kNameSize, name))
     return "not a module name";
   for (int i = 0; i < c.nmodules; ++i)
-    if (!strcmp(c.module[i], name)) return "module already listed";
+    if (!strcmp(c.module[i], name)) return kTwice;
   ++c.nmodules;
   return nullptr;
 }
@@ -74,7 +77,7 @@ const char *take_led(const Line &l, void *t) {
   uint32_t type;
   if (!parse_number(l.word[1], 0, kLeds - 1, &type)) return "LED type not in 0..32";
   const char *name = l.word[2];
-  if (cfg(t).led[type][0]) return "LED type already named";
+  if (cfg(t).led[type][0]) return kTwice;
   if (strchr(name, '/') || dots(name) || !copy(cfg(t).led[type], kNameSize, name))
     return "not an LED class name";
   return nullptr;
@@ -84,7 +87,7 @@ const char *take_state(const Line &l, void *t) {
   uint32_t type, led;
   if (!parse_number(l.word[1], 0, kIfTypes - 1, &type)) return "interface type not in 0..21";
   if (!parse_number(l.word[2], 0, kLeds - 1, &led)) return "LED type not in 0..32";
-  if (cfg(t).state_led[type] >= 0) return "interface type already has an LED";
+  if (cfg(t).state_led[type] >= 0) return kTwice;
   cfg(t).state_led[type] = static_cast<int8_t>(led);
   return nullptr;
 }
@@ -103,7 +106,7 @@ const char *take_pattern(const Line &l, void *t) {
     p.kind = Pattern::Timer;
   }
   if (p.kind == Pattern::Unset) return "expected off, on or timer <on_ms> <off_ms>";
-  if (cfg(t).pattern[state].kind != Pattern::Unset) return "state already has a pattern";
+  if (cfg(t).pattern[state].kind != Pattern::Unset) return kTwice;
   cfg(t).pattern[state] = p;
   return nullptr;
 }
@@ -171,7 +174,7 @@ const char *take_event(const Line &l, void *t) {
     ok = parse_number(kind, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
   }
   if (!ok) return "not a perf event";
-  if (cfg(t).event[index].set) return "counter already has an event";
+  if (cfg(t).event[index].set) return kTwice;
   cfg(t).event[index] = e;
   return nullptr;
 }
@@ -183,7 +186,6 @@ bool first_time(void *t, Config::Once bit) {
   given |= bit;
   return true;
 }
-const char kTwice[] = "given more than once";
 
 const char *take_window(const Line &l, void *t) {
   uint32_t ms;

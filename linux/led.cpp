@@ -61,48 +61,26 @@ class LedFiles {
     return r != 0 ? r : v != value ? -EIO : 0;
   }
 
-  // The trigger file, which may be longer than a page: *text from malloc
-  // (the caller frees it), *len bytes.
-  int triggers(char **text, size_t *len) {
+  // The trigger file, which may be longer than a page, scanned as
+  // scan_triggers() does.
+  int triggers(const char *name, bool *offered, bool *selected, char *current = nullptr,
+               size_t size = 0) {
     int r = path("trigger");
     if (r != 0) return r;
-    for (size_t size = 4096; size <= 256 * 1024; size *= 4) {
-      *text = static_cast<char *>(malloc(size));
-      if (!*text) return -ENOMEM;
-      r = qvsysfs::read_value(path_, *text, size);
-      if (r >= 0) {
-        *len = static_cast<size_t>(r);
-        return 0;
-      }
-      free(*text);
-      *text = nullptr;
-      if (r != -EOVERFLOW) return r;
+    for (size_t cap = 4096; cap <= 256 * 1024; cap *= 4) {
+      char *text = static_cast<char *>(malloc(cap));
+      if (!text) return -ENOMEM;
+      r = qvsysfs::read_value(path_, text, cap);
+      if (r >= 0) scan_triggers(text, name, offered, selected, current, size);
+      free(text);
+      if (r != -EOVERFLOW) return r < 0 ? r : 0;
     }
     return -EOVERFLOW;
   }
-  int trigger(const char *name, bool *offered, bool *selected) {
-    char *text;
-    size_t len;
-    int r = triggers(&text, &len);
-    if (r != 0) return r;
-    find_trigger(text, len, name, offered, selected);
-    free(text);
-    return 0;
-  }
   int check_trigger(const char *name) {
     bool offered, selected;
-    int r = trigger(name, &offered, &selected);
+    int r = triggers(name, &offered, &selected);
     return r != 0 ? r : selected ? 0 : -EIO;
-  }
-  // The selected trigger; "none" when the list shows none in brackets.
-  int selected(char *out, size_t size) {
-    char *text;
-    size_t len;
-    int r = triggers(&text, &len);
-    if (r != 0) return r;
-    if (!selected_trigger(text, len, out, size)) snprintf(out, size, "none");
-    free(text);
-    return 0;
   }
   // The file's text as it is, for writing it back.
   int read_text(const char *file, char *out, size_t size) {
@@ -165,8 +143,9 @@ int set_netdev(LedFiles &f, const LedSetting &s) {
   return r;
 }
 
-// The attribute files of a trigger that an LED's state keeps, in the
-// order they are written (netdev's interval after its device and modes).
+// The attribute files of the timer and netdev triggers that an LED's
+// state keeps, in the order they are written (netdev's interval after its
+// device and modes).
 struct TriggerFiles {
   char trigger[7];
   char file[5][12];
@@ -178,10 +157,16 @@ const TriggerFiles kTriggerFiles[] = {
 static_assert(sizeof kTriggerFiles[0].file / sizeof kTriggerFiles[0].file[0] ==
               sizeof LedState::value / sizeof LedState::value[0]);
 
-const TriggerFiles *files_of(const char *trigger) {
-  for (const TriggerFiles &t : kTriggerFiles)
-    if (!strcmp(t.trigger, trigger)) return &t;
-  return nullptr;
+// Reads or writes back the kept attribute files of the state's trigger.
+int kept_files(LedFiles &f, LedState &state, bool write) {
+  int r = 0;
+  for (const TriggerFiles &t : kTriggerFiles) {
+    if (strcmp(t.trigger, state.trigger)) continue;
+    for (size_t i = 0; r == 0 && i < sizeof t.file / sizeof t.file[0] && t.file[i][0]; ++i)
+      r = write ? f.write(t.file[i], state.value[i])
+                : f.read_text(t.file[i], state.value[i], sizeof state.value[i]);
+  }
+  return r;
 }
 
 }  // namespace
@@ -192,33 +177,26 @@ int save_led(int32_t led, LedState *state) {
   if (r != 0) return r;
   if (led < 0 || led >= kLeds || !c->led[led][0]) return -ENODEV;
   memset(state, 0, sizeof *state);
-  state->led = led;
-  LedFiles f(c->led[led]);
-  r = f.selected(state->trigger, sizeof state->trigger);
+  state->name = c->led[led];
+  LedFiles f(state->name);
+  r = f.triggers(nullptr, nullptr, nullptr, state->trigger, sizeof state->trigger);
+  // No trigger in brackets: none.
+  if (r == 0 && !state->trigger[0]) memcpy(state->trigger, "none", 5);
   if (r == 0) r = f.read_number("brightness", &state->brightness);
-  const TriggerFiles *t = files_of(state->trigger);
-  for (size_t i = 0; r == 0 && t && i < sizeof t->file / sizeof t->file[0] && t->file[i][0]; ++i)
-    r = f.read_text(t->file[i], state->value[i], sizeof state->value[i]);
-  return r;
+  return r == 0 ? kept_files(f, *state, false) : r;
 }
 
-int restore_led(const LedState &state) {
-  const Config *c;
-  int r = config(&c);
-  if (r != 0) return r;
-  LedFiles f(c->led[state.led]);
+int restore_led(LedState &state) {
+  LedFiles f(state.name);
   bool none = !strcmp(state.trigger, "none");
   // A trigger takes its level from the brightness it finds: a blinking
   // LED caught dark gets its maximum.
   long level = state.brightness;
-  if (!none && level == 0) r = f.read_number("max_brightness", &level);
+  int r = !none && level == 0 ? f.read_number("max_brightness", &level) : 0;
   if (r == 0) r = f.write("trigger", "none");
   if (r == 0) r = f.write_number("brightness", level);
   if (r == 0 && !none) r = f.write("trigger", state.trigger);
-  const TriggerFiles *t = files_of(state.trigger);
-  for (size_t i = 0; r == 0 && t && i < sizeof t->file / sizeof t->file[0] && t->file[i][0]; ++i)
-    r = f.write(t->file[i], state.value[i]);
-  return r;
+  return r == 0 ? kept_files(f, state, true) : r;
 }
 
 int set_led(int32_t led, const LedSetting &s) {
@@ -240,7 +218,7 @@ int set_led(int32_t led, const LedSetting &s) {
   // Writing 0 to brightness would end any trigger: a trigger needs a level.
   if (s.trigger != LED_TRIGGER_NONE && level == 0) return -EINVAL;
   bool offered, selected;
-  r = f.trigger(trigger, &offered, &selected);
+  r = f.triggers(trigger, &offered, &selected);
   if (r != 0) return r;
   if (!offered) return -EINVAL;  // as the kernel answers a write of it
   int32_t on = s.delay_on ? s.delay_on : kDefaultDelayMs;

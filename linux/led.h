@@ -26,7 +26,7 @@ int set_led(int32_t led, const LedSetting &s);
 // timer or netdev trigger, to put it back after a change that must not
 // stay.
 struct LedState {
-  int32_t led;
+  const char *name;  // the LED class device
   char trigger[64];
   long brightness;
   char value[5][24];  // the trigger's attribute files, in the order written
@@ -35,6 +35,6 @@ struct LedState {
 // 0, or as set_led for an LED that is not mapped or not there.
 int save_led(int32_t led, LedState *state);
 // Puts the LED back as `state` says: 0 or the kernel's errno of a write.
-int restore_led(const LedState &state);
+int restore_led(LedState &state);
 
 }  // namespace qvlinux

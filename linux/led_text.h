@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 namespace qvlinux {
 
@@ -15,18 +16,21 @@ constexpr int32_t kMinIntervalMs = 5;
 constexpr int32_t kMaxIntervalMs = 10000;
 
 // A trigger file ("none [timer] heartbeat": every trigger the LED can take,
-// the selected one in brackets; words separated by blanks or line breaks).
-// Whether it lists `name`, and whether that one is selected.
-void find_trigger(const char *text, size_t len, const char *name, bool *offered, bool *selected);
+// the selected one in brackets; words separated by blanks or line breaks),
+// NUL-terminated, which the scan cuts into its words. With `name`: whether
+// the list offers it, and whether that one is selected. With `current`:
+// the selected trigger's name (NUL-terminated), "" when none is in
+// brackets or its name does not fit in `size` - 1 bytes.
+void scan_triggers(char *text, const char *name, bool *offered, bool *selected, char *current,
+                   size_t size);
 
-// The selected trigger of the list into `out` (NUL-terminated): true, or
-// false when none is in brackets or its name does not fit in `size` - 1
-// bytes.
-bool selected_trigger(const char *text, size_t len, char *out, size_t size);
-
-// An attribute file holding one decimal number (an optional '-', digits,
-// nothing else) that fits a long: true and *value.
-bool parse_led_number(const char *text, long *value);
+// An attribute file holding one decimal number that fits a long, nothing
+// after it: true and *value.
+inline bool parse_led_number(const char *text, long *value) {
+  char *end;
+  *value = strtol(text, &end, 10);
+  return end != text && !*end;
+}
 
 // Whether `shown`, the interval the trigger reads back after `asked` was
 // written, is the kernel's rounding of it: the kernel keeps it in clock

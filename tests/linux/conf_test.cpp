@@ -121,15 +121,15 @@ TEST(Conf, ABadLineIsNamedWithItsFileAndNumber) {
       // What a line before has set: no line wins over another.
       {"port 1 lan9", "port: port already mapped to an interface"},
       {"port 1 lan1", "port: port already mapped to an interface"},
-      {"module veth", "module: module already listed"},
-      {"led 0 other", "led: LED type already named"},
-      {"state 1 2", "state: interface type already has an LED"},
-      {"pattern 0 on", "pattern: state already has a pattern"},
-      {"event 0 hw:cpu-cycles", "event: counter already has an event"},
-      {"window 100", "window: given more than once"},
-      {"nft /usr/sbin/nft", "nft: given more than once"},
-      {"offload off", "offload: given more than once"},
-      {"store /var/lib/x", "store: given more than once"},
+      {"module veth", "module: already set by an earlier line"},
+      {"led 0 other", "led: already set by an earlier line"},
+      {"state 1 2", "state: already set by an earlier line"},
+      {"pattern 0 on", "pattern: already set by an earlier line"},
+      {"event 0 hw:cpu-cycles", "event: already set by an earlier line"},
+      {"window 100", "window: already set by an earlier line"},
+      {"nft /usr/sbin/nft", "nft: already set by an earlier line"},
+      {"offload off", "offload: already set by an earlier line"},
+      {"store /var/lib/x", "store: already set by an earlier line"},
   };
   for (const Case &c : cases) {
     Read r = ReadConfig(std::string("port 1 lan1\n") + kBefore + c.line + "\nport 3 lan3\n");
@@ -150,7 +150,7 @@ TEST(Conf, EveryBadLineIsNamedNotOnlyTheFirst) {
             "quorvel-linux: F:5: port: port already mapped to an interface\n"
             "quorvel-linux: F:6: port: interface already mapped to another port\n"
             "quorvel-linux: F:7: window: not in 1..60000 ms\n"
-            "quorvel-linux: F:9: window: given more than once\n");
+            "quorvel-linux: F:9: window: already set by an earlier line\n");
 }
 
 }  // namespace

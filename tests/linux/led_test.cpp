@@ -51,16 +51,17 @@ TEST(Led, TheTriggerListNamesWhatTheLedOffersAndWhichIsSelected) {
   for (const auto &c : cases) {
     std::string list = c.list;
     bool offered, selected;
-    qvlinux::find_trigger(list.data(), list.size(), c.name, &offered, &selected);
+    char current[16] = "?";
+    qvlinux::scan_triggers(list.data(), c.name, &offered, &selected, current, sizeof current);
     EXPECT_EQ(offered, c.offered) << c.list << " / " << c.name;
     EXPECT_EQ(selected, c.selected) << c.list << " / " << c.name;
-    char current[16] = "?";
-    bool found = qvlinux::selected_trigger(list.data(), list.size(), current, sizeof current);
-    EXPECT_EQ(found ? current : "", std::string(c.current)) << c.list;
+    EXPECT_STREQ(current, c.current) << c.list;
   }
   // A selected name longer than the room for it is none.
-  char small[4];
-  EXPECT_FALSE(qvlinux::selected_trigger("[heartbeat]", 11, small, sizeof small));
+  char small[4] = "?";
+  char heartbeat[] = "[heartbeat]";
+  qvlinux::scan_triggers(heartbeat, nullptr, nullptr, nullptr, small, sizeof small);
+  EXPECT_STREQ(small, "");
 }
 
 using linuxtest::ConfigFile;

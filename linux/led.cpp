@@ -177,7 +177,8 @@ int save_led(int32_t led, LedState *state) {
   if (r != 0) return r;
   if (led < 0 || led >= kLeds || !c->led[led][0]) return -ENODEV;
   memset(state, 0, sizeof *state);
-  state->name = c->led[led];
+  static_assert(sizeof state->name == kNameSize);
+  memcpy(state->name, c->led[led], kNameSize);
   LedFiles f(state->name);
   r = f.triggers(nullptr, nullptr, nullptr, state->trigger, sizeof state->trigger);
   // No trigger in brackets: none.

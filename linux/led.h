@@ -26,7 +26,7 @@ int set_led(int32_t led, const LedSetting &s);
 // timer or netdev trigger, to put it back after a change that must not
 // stay.
 struct LedState {
-  const char *name;  // the LED class device
+  char name[64];  // the LED class device, as the configuration named it then
   char trigger[64];
   long brightness;
   char value[5][24];  // the trigger's attribute files, in the order written

@@ -45,7 +45,8 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
     return r;
   }
   int ret = 0, number = 0;
-  for (char *p = text; ret == 0 && p < text + size; ++number) {
+  // Every bad line is reported, not only the first.
+  for (char *p = text; p < text + size; ++number) {
     char *eol = static_cast<char *>(memchr(p, '\n', text + size - p));
     if (!eol) eol = text + size;
     *eol = '\0';
@@ -53,7 +54,8 @@ int read_config(const char *path, const Directive *table, size_t rows, void *tar
     if (strlen(p) != static_cast<size_t>(eol - p)) {
       qvreport::report(who, path, number + 1, "NUL byte in the line");
       ret = -EINVAL;
-      break;
+      p = next;
+      continue;
     }
     Line line = {};
     bool too_many = false;

@@ -27,9 +27,10 @@ struct Directive {
 };
 
 // Reads the file at `path` with the directives of `table`. A missing file
-// holds no directive. A line that no directive takes stops the reading:
-// "<who>: FILE:LINE: problem" is written on stderr and -EINVAL returned; a
-// file that cannot be read gives "<who>: FILE: problem" and its -errno.
+// holds no directive. Each line that no directive takes is reported as
+// "<who>: FILE:LINE: problem" on stderr, the reading going on to the end,
+// and -EINVAL returned; a file that cannot be read gives
+// "<who>: FILE: problem" and its -errno.
 // Files larger than kMaxBytes are refused.
 constexpr size_t kMaxBytes = 64 * 1024;
 int read_config(const char *path, const Directive *table, size_t rows, void *target,

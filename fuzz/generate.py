@@ -127,6 +127,50 @@ def sim_state_words(src):
     return words + BOUNDARY_NUMBERS
 
 
+def led_files_words(src):
+    linux = read("linux/led.cpp") + read("linux/led_text.cpp")
+    words = literals(re.search(r"kTrigger\[\]\[\d+\] = \{([^}]*)\}", linux).group(1))
+    words += ["[" + w + "]" for w in words]
+    words += ["kbd-numlock", "disk-activity", "[", "]", "[]", " ", "\n", "\t", "\x00", "-",
+              "x" * 64]
+    return words + BOUNDARY_NUMBERS
+
+
+def linux_conf_words(src):
+    conf = read("linux/conf.cpp")
+    table = re.search(r"kDirectives\[\] = \{(.*?)\n\};", conf, re.S).group(1)
+    words = re.findall(r'\{"(\w+)", \d', table)
+    for names in re.findall(r'k(?:Hardware|Software)\[\] =\s*((?:"[^"]*"\s*)+);', conf):
+        for lit in literals(names):
+            words += [w for w in unescape(lit).decode("latin-1").split("\0") if w]
+    words += ["hw:", "sw:", "raw:", "4:", "timer", "on", "off", "/", "/usr/sbin/nft",
+              "/var/lib/quorvel/linux.state", "lan1", "wan", "green:power", "sch_ingress",
+              "#", " ", "\t", "\n", "\r\n", "\x00", ".", "..", "x" * 16, "x" * 64]
+    return words + BOUNDARY_NUMBERS
+
+
+# Seeds of targets whose input no golden table holds.
+EXTRA_SEEDS = {
+    # The first byte picks the trigger looked for (fuzz/led_files.cpp).
+    "led_files": [
+        b"\x01none [timer] heartbeat netdev\n",
+        b"\xf2[none] kbd-scrolllock kbd-numlock kbd-capslock disk-activity netdev\n",
+        b"\x0b100\n",
+        b"\x00-5\n",
+        b"\x06none kbd-numlock [kbd-numlock]\n",
+    ],
+    "linux_conf": [
+        read("packaging/linux.conf").encode(),
+        "".join(l[1:] + "\n" for l in read("packaging/linux.conf").splitlines()
+                if l.startswith("#") and not l.startswith("# ") and len(l) > 1).encode(),
+        b"port 1 lan1\nport 1 lan2\nport 2 lan1\nwindow 0\nprot 3 x\n",
+        b"event 0 raw:0x1b\nevent 5 4:17\nevent 1 sw:task-clock\npattern 5 timer 250 750\n"
+        b"state 21 32\nled 32 amber:wan\noffload on\nstore /data/q.state\n",
+        b"module veth\nmodule veth\nport 1 a b c d e f g h\n",
+    ],
+}
+
+
 DICTIONARIES = {
     "args": args_words,
     "ppa_cfg": ppa_cfg_words,
@@ -134,6 +178,8 @@ DICTIONARIES = {
     "cpuinfo": cpuinfo_words,
     "sim_state": sim_state_words,
     "batch": batch_words,
+    "led_files": led_files_words,
+    "linux_conf": linux_conf_words,
 }
 
 
@@ -181,9 +227,13 @@ def write_corpora(build, limits):
             os.makedirs(corpus)
             seeds = os.path.join(out, name)
             seen = set()
+            named = []
             for seed in sorted(os.listdir(seeds)) if os.path.isdir(seeds) else []:
                 with open(os.path.join(seeds, seed), "rb") as f:
-                    data = f.read()
+                    named.append((seed, f.read()))
+            for i, data in enumerate(EXTRA_SEEDS.get(name, [])):
+                named.append(("seed%02d" % i, data))
+            for seed, data in named:
                 if len(data) > max_len or data in seen:
                     continue
                 seen.add(data)

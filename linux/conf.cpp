@@ -26,6 +26,9 @@ static_assert(kIfNameSize == IFNAMSIZ);
 
 Config &cfg(void *target) { return *static_cast<Config *>(target); }
 
+// What a line says that an earlier one has set: no line wins over another.
+const char kTwice[] = "already set by an earlier line";
+
 // "." or "..": no name of a file in a directory.
 bool dots(const char *s) { return s[0] == '.' && (!s[1] || (s[1] == '.' && !s[2])); }
 
@@ -49,9 +52,9 @@ const char *take_port(const Line &l, void *t) {
   uint32_t port;
   if (!parse_number(l.word[1], 1, kPorts, &port)) return "port number not in 1..15";
   if (!valid_ifname(l.word[2])) return "not an interface name";
+  if (cfg(t).port[port][0]) return "port already mapped to an interface";
   for (int i = 1; i <= kPorts; ++i)
-    if (i != static_cast<int>(port) && !strcmp(cfg(t).port[i], l.word[2]))
-      return "interface already mapped to another port";
+    if (!strcmp(cfg(t).port[i], l.word[2])) return "interface already mapped to another port";
   copy(cfg(t).port[port], IFNAMSIZ, l.word[2]);
   return nullptr;
 }
@@ -64,6 +67,8 @@ const char *take_module(const Line &l, void *t) {
   // kernel's module directory.
   if (!module_name_ok(name) || !copy(c.module[c.nmodules], kNameSize, name))
     return "not a module name";
+  for (int i = 0; i < c.nmodules; ++i)
+    if (!strcmp(c.module[i], name)) return kTwice;
   ++c.nmodules;
   return nullptr;
 }
@@ -72,6 +77,7 @@ const char *take_led(const Line &l, void *t) {
   uint32_t type;
   if (!parse_number(l.word[1], 0, kLeds - 1, &type)) return "LED type not in 0..32";
   const char *name = l.word[2];
+  if (cfg(t).led[type][0]) return kTwice;
   if (strchr(name, '/') || dots(name) || !copy(cfg(t).led[type], kNameSize, name))
     return "not an LED class name";
   return nullptr;
@@ -81,6 +87,7 @@ const char *take_state(const Line &l, void *t) {
   uint32_t type, led;
   if (!parse_number(l.word[1], 0, kIfTypes - 1, &type)) return "interface type not in 0..21";
   if (!parse_number(l.word[2], 0, kLeds - 1, &led)) return "LED type not in 0..32";
+  if (cfg(t).state_led[type] >= 0) return kTwice;
   cfg(t).state_led[type] = static_cast<int8_t>(led);
   return nullptr;
 }
@@ -99,6 +106,7 @@ const char *take_pattern(const Line &l, void *t) {
     p.kind = Pattern::Timer;
   }
   if (p.kind == Pattern::Unset) return "expected off, on or timer <on_ms> <off_ms>";
+  if (cfg(t).pattern[state].kind != Pattern::Unset) return kTwice;
   cfg(t).pattern[state] = p;
   return nullptr;
 }
@@ -166,30 +174,44 @@ const char *take_event(const Line &l, void *t) {
     ok = parse_number(kind, 0, 0xffffffffu, &e.type) && parse_u64(rest, &e.config);
   }
   if (!ok) return "not a perf event";
+  if (cfg(t).event[index].set) return kTwice;
   cfg(t).event[index] = e;
   return nullptr;
 }
 
+// A directive that may be given once: whether it is the first time.
+bool first_time(void *t, Config::Once bit) {
+  uint8_t &given = cfg(t).given;
+  if (given & bit) return false;
+  given |= bit;
+  return true;
+}
+
 const char *take_window(const Line &l, void *t) {
-  if (!parse_number(l.word[1], 1, 60000, &cfg(t).window_ms)) return "not in 1..60000 ms";
+  uint32_t ms;
+  if (!parse_number(l.word[1], 1, 60000, &ms)) return "not in 1..60000 ms";
+  if (!first_time(t, Config::kWindow)) return kTwice;
+  cfg(t).window_ms = ms;
   return nullptr;
 }
 
 // The backend runs the program named here: only an absolute path.
-const char *take_path(const Line &l, char *dst) {
-  if (l.word[1][0] != '/' || !copy(dst, kPathSize, l.word[1])) return "not an absolute path";
+const char *take_path(const Line &l, void *t, Config::Once bit, char *dst) {
+  if (l.word[1][0] != '/' || strlen(l.word[1]) >= kPathSize) return "not an absolute path";
+  if (!first_time(t, bit)) return kTwice;
+  copy(dst, kPathSize, l.word[1]);
   return nullptr;
 }
-const char *take_nft(const Line &l, void *t) { return take_path(l, cfg(t).nft); }
-const char *take_store(const Line &l, void *t) { return take_path(l, cfg(t).store); }
+const char *take_nft(const Line &l, void *t) { return take_path(l, t, Config::kNft, cfg(t).nft); }
+const char *take_store(const Line &l, void *t) {
+  return take_path(l, t, Config::kStore, cfg(t).store);
+}
 
 const char *take_offload(const Line &l, void *t) {
-  if (!strcmp(l.word[1], "on"))
-    cfg(t).offload = true;
-  else if (!strcmp(l.word[1], "off"))
-    cfg(t).offload = false;
-  else
-    return "expected on or off";
+  bool on = !strcmp(l.word[1], "on");
+  if (!on && strcmp(l.word[1], "off")) return "expected on or off";
+  if (!first_time(t, Config::kOffload)) return kTwice;
+  cfg(t).offload = on;
   return nullptr;
 }
 

@@ -1,8 +1,9 @@
 // The Linux backend's configuration: /etc/quorvel/linux.conf, or the file
 // named by QUORVEL_LINUX_CONFIG. It is read once per process, on the first
-// operation; a missing file is an empty configuration. A bad line is
-// reported once on stderr ("quorvel-linux: FILE:LINE: problem") and every
-// operation then fails with -EINVAL.
+// operation; a missing file is an empty configuration. Each bad line (a
+// directive given twice for the same port, LED type, counter ... included)
+// is reported once on stderr ("quorvel-linux: FILE:LINE: problem") and
+// every operation then fails with -EINVAL.
 #pragma once
 
 #include <stdint.h>
@@ -43,6 +44,9 @@ struct Config {
   char nft[kPathSize];         // the nft program
   bool offload;                // hardware offload of the flowtable
   char store[kPathSize];       // the durable store
+  // The directives given once so far, while the file is read.
+  enum Once : uint8_t { kWindow = 1, kNft = 2, kOffload = 4, kStore = 8 };
+  uint8_t given;
 };
 
 // The configuration of this process, read on first use: 0 and *config, or

@@ -217,6 +217,8 @@ int set_link(const char *ifname, uint32_t speed, uint8_t duplex) {
   return kept ? 0 : -EIO;
 }
 
+int parse_stats(const nlmsghdr *msg, Stats *stats) { return take_stats(msg, stats); }
+
 int get_stats(const char *ifname, Stats *stats) {
   memset(stats, 0, sizeof *stats);
   qvnl::Socket s;

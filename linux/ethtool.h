@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+struct nlmsghdr;
+
 namespace qvethtool {
 
 // Speed in Mb/s (SPEED_UNKNOWN where the kernel knows none), duplex
@@ -40,5 +42,10 @@ struct Stats {
 // 0 (all 0 where the kernel has no ethtool family or the device keeps no
 // such group) or -errno (-ENODEV for a missing interface).
 int get_stats(const char *ifname, Stats *stats);
+
+// Adds the groups of one STATS_GET reply to `stats`: 0, or -EBADMSG for a
+// message too short for its headers. get_stats' reading of the kernel's
+// answer.
+int parse_stats(const struct nlmsghdr *msg, Stats *stats);
 
 }  // namespace qvethtool

@@ -52,11 +52,32 @@ QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uin
       s.delay_off = static_cast<int32_t>(p.off_ms);
       break;
   }
-  r = set_led(led, s);
-  if (r != 0) return r;
+  // The LED changes under the store's lock, after the store is read and
+  // before it is written; a store that cannot be written puts the LED back
+  // as it was (as it was under the lock: another process's change stays).
+  struct Change {
+    int32_t led;
+    LedSetting setting;
+    bool saved;
+    LedState before;
+  } change = {led, s, false, {}};
+  const LockedStep step = {
+      [](void *ctx) {
+        Change &c = *static_cast<Change *>(ctx);
+        int r = save_led(c.led, &c.before);
+        if (r != 0) return r;
+        c.saved = true;
+        return set_led(c.led, c.setting);
+      },
+      [](void *ctx) {
+        Change &c = *static_cast<Change *>(ctx);
+        if (c.saved) restore_led(c.before);
+      },
+      &change,
+  };
   char key[16], value[4];
   snprintf(key, sizeof key, "ifstate.%d", ifType);
   snprintf(value, sizeof value, "%d", state);
   const KeyValue kv = {key, value};
-  return write_keyed_lines(&kv, 1);
+  return write_keyed_lines(&kv, 1, &step);
 }

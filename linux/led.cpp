@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "conf.h"
+#include "led_text.h"
 #include "ops.h"
 #include "sysfs.h"
 
@@ -44,9 +45,7 @@ class LedFiles {
     int r = path(file);
     if (r == 0) r = qvsysfs::read_value(path_, text, sizeof text);
     if (r < 0) return r;
-    char *end;
-    *value = strtol(text, &end, 10);
-    return end == text || *end ? -EIO : 0;
+    return parse_led_number(text, value) ? 0 : -EIO;
   }
   // Whether the file holds exactly `value`.
   int check(const char *file, const char *value) {
@@ -62,38 +61,32 @@ class LedFiles {
     return r != 0 ? r : v != value ? -EIO : 0;
   }
 
-  // The trigger file lists every trigger the LED can take, the selected one
-  // in brackets ("none [timer] heartbeat"); it may be longer than a page.
-  int trigger(const char *name, bool *offered, bool *selected) {
+  // The trigger file, which may be longer than a page, scanned as
+  // scan_triggers() does.
+  int triggers(const char *name, bool *offered, bool *selected, char *current = nullptr,
+               size_t size = 0) {
     int r = path("trigger");
     if (r != 0) return r;
-    for (size_t size = 4096; size <= 256 * 1024; size *= 4) {
-      char *text = static_cast<char *>(malloc(size));
+    for (size_t cap = 4096; cap <= 256 * 1024; cap *= 4) {
+      char *text = static_cast<char *>(malloc(cap));
       if (!text) return -ENOMEM;
-      r = qvsysfs::read_value(path_, text, size);
-      if (r >= 0) {
-        *offered = *selected = false;
-        size_t n = strlen(name);
-        char *save;
-        for (char *word = strtok_r(text, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
-          bool bracket = word[0] == '[';
-          if (!strncmp(word + bracket, name, n) && word[bracket + n] == (bracket ? ']' : '\0')) {
-            *offered = true;
-            *selected = bracket;
-          }
-        }
-        free(text);
-        return 0;
-      }
+      r = qvsysfs::read_value(path_, text, cap);
+      if (r >= 0) scan_triggers(text, name, offered, selected, current, size);
       free(text);
-      if (r != -EOVERFLOW) return r;
+      if (r != -EOVERFLOW) return r < 0 ? r : 0;
     }
     return -EOVERFLOW;
   }
   int check_trigger(const char *name) {
     bool offered, selected;
-    int r = trigger(name, &offered, &selected);
+    int r = triggers(name, &offered, &selected);
     return r != 0 ? r : selected ? 0 : -EIO;
+  }
+  // The file's text as it is, for writing it back.
+  int read_text(const char *file, char *out, size_t size) {
+    int r = path(file);
+    if (r == 0) r = qvsysfs::read_value(path_, out, size);
+    return r < 0 ? r : 0;
   }
 
  private:
@@ -135,16 +128,77 @@ int set_netdev(LedFiles &f, const LedSetting &s) {
     if (r == 0) r = f.check(m.file, v);
   }
   if (r == 0) r = f.write_number("interval", s.interval);
-  // The kernel ignores an interval it does not take (outside 5..10000 ms)
-  // and keeps the one it takes in clock ticks, rounded up: at most one tick
-  // (10 ms at 100 Hz) longer.
-  long shown;
+  // The kernel keeps the interval in clock ticks, rounded up (at 24 Hz,
+  // 100 ms reads back as 125 ms): where it shows another, the shortest
+  // interval it takes bounds one tick.
+  long shown, shortest = 0;
   if (r == 0) r = f.read_number("interval", &shown);
-  if (r == 0 && (shown < s.interval || shown >= s.interval + 10)) r = -EINVAL;
+  if (r == 0 && shown != s.interval) {
+    r = f.write_number("interval", kMinIntervalMs);
+    if (r == 0) r = f.read_number("interval", &shortest);
+    if (r == 0) r = f.write_number("interval", s.interval);
+    if (r == 0) r = f.read_number("interval", &shown);
+  }
+  if (r == 0 && !interval_read_back_ok(s.interval, shown, shortest)) r = -EINVAL;
+  return r;
+}
+
+// The attribute files of the timer and netdev triggers that an LED's
+// state keeps, in the order they are written (netdev's interval after its
+// device and modes).
+struct TriggerFiles {
+  char trigger[7];
+  char file[5][12];
+};
+const TriggerFiles kTriggerFiles[] = {
+    {"timer", {"delay_on", "delay_off"}},
+    {"netdev", {"device_name", "link", "rx", "tx", "interval"}},
+};
+static_assert(sizeof kTriggerFiles[0].file / sizeof kTriggerFiles[0].file[0] ==
+              sizeof LedState::value / sizeof LedState::value[0]);
+
+// Reads or writes back the kept attribute files of the state's trigger.
+int kept_files(LedFiles &f, LedState &state, bool write) {
+  int r = 0;
+  for (const TriggerFiles &t : kTriggerFiles) {
+    if (strcmp(t.trigger, state.trigger)) continue;
+    for (size_t i = 0; r == 0 && i < sizeof t.file / sizeof t.file[0] && t.file[i][0]; ++i)
+      r = write ? f.write(t.file[i], state.value[i])
+                : f.read_text(t.file[i], state.value[i], sizeof state.value[i]);
+  }
   return r;
 }
 
 }  // namespace
+
+int save_led(int32_t led, LedState *state) {
+  const Config *c;
+  int r = config(&c);
+  if (r != 0) return r;
+  if (led < 0 || led >= kLeds || !c->led[led][0]) return -ENODEV;
+  memset(state, 0, sizeof *state);
+  static_assert(sizeof state->name == kNameSize);
+  memcpy(state->name, c->led[led], kNameSize);
+  LedFiles f(state->name);
+  r = f.triggers(nullptr, nullptr, nullptr, state->trigger, sizeof state->trigger);
+  // No trigger in brackets: none.
+  if (r == 0 && !state->trigger[0]) memcpy(state->trigger, "none", 5);
+  if (r == 0) r = f.read_number("brightness", &state->brightness);
+  return r == 0 ? kept_files(f, *state, false) : r;
+}
+
+int restore_led(LedState &state) {
+  LedFiles f(state.name);
+  bool none = !strcmp(state.trigger, "none");
+  // A trigger takes its level from the brightness it finds: a blinking
+  // LED caught dark gets its maximum.
+  long level = state.brightness;
+  int r = !none && level == 0 ? f.read_number("max_brightness", &level) : 0;
+  if (r == 0) r = f.write("trigger", "none");
+  if (r == 0) r = f.write_number("brightness", level);
+  if (r == 0 && !none) r = f.write("trigger", state.trigger);
+  return r == 0 ? kept_files(f, state, true) : r;
+}
 
 int set_led(int32_t led, const LedSetting &s) {
   // The LED class in sysfs.
@@ -165,14 +219,16 @@ int set_led(int32_t led, const LedSetting &s) {
   // Writing 0 to brightness would end any trigger: a trigger needs a level.
   if (s.trigger != LED_TRIGGER_NONE && level == 0) return -EINVAL;
   bool offered, selected;
-  r = f.trigger(trigger, &offered, &selected);
+  r = f.triggers(trigger, &offered, &selected);
   if (r != 0) return r;
   if (!offered) return -EINVAL;  // as the kernel answers a write of it
   int32_t on = s.delay_on ? s.delay_on : kDefaultDelayMs;
   int32_t off = s.delay_off ? s.delay_off : kDefaultDelayMs;
   if (s.trigger == LED_TRIGGER_TIMER && (on < 0 || off < 0)) return -EINVAL;
   if (s.trigger == LED_TRIGGER_NETDEV) {
-    if (s.mode == 0 || s.mode > 7 || s.interval < 0) return -EINVAL;
+    // The kernel ignores a write of any other interval.
+    if (s.mode == 0 || s.mode > 7 || s.interval < kMinIntervalMs || s.interval > kMaxIntervalMs)
+      return -EINVAL;
     // The kernel takes any name and waits for it to appear.
     if (!s.device || if_nametoindex(s.device) == 0) return -ENODEV;
   }

@@ -22,4 +22,19 @@ struct LedSetting {
 // range, or the kernel's errno of a write or the read-back.
 int set_led(int32_t led, const LedSetting &s);
 
+// What an LED shows: its trigger, brightness and the attribute files of a
+// timer or netdev trigger, to put it back after a change that must not
+// stay.
+struct LedState {
+  char name[64];  // the LED class device, as the configuration named it then
+  char trigger[64];
+  long brightness;
+  char value[5][24];  // the trigger's attribute files, in the order written
+};
+
+// 0, or as set_led for an LED that is not mapped or not there.
+int save_led(int32_t led, LedState *state);
+// Puts the LED back as `state` says: 0 or the kernel's errno of a write.
+int restore_led(LedState &state);
+
 }  // namespace qvlinux

@@ -1,4 +1,6 @@
 // Traffic counters of a switch port.
+#include "rmon.h"
+
 #include "conf.h"
 #include "ethtool.h"
 #include "link.h"
@@ -16,19 +18,6 @@ QVLINUX_EXPORT int32_t fapi_rmon_get(int32_t port, RmonCounters *counters) {
   if ((r = qvlink::get(ifname, true, &link)) != 0) return r;
   qvethtool::Stats st;
   if ((r = qvethtool::get_stats(ifname, &st)) != 0) return r;
-  const rtnl_link_stats64 &s = link.stats;
-  counters->dropEvents = static_cast<uint32_t>(s.rx_dropped + s.rx_missed_errors);
-  counters->rxBytes = s.rx_bytes;
-  counters->txBytes = s.tx_bytes;
-  counters->rxPackets = s.rx_packets;
-  counters->broadcastPackets = static_cast<uint32_t>(st.broadcast);
-  counters->multicastPackets = static_cast<uint32_t>(s.multicast);
-  counters->crcErroredPackets = static_cast<uint32_t>(s.rx_crc_errors);
-  counters->undersizePackets = static_cast<uint32_t>(st.undersize);
-  counters->oversizePackets = static_cast<uint32_t>(st.oversize);
-  uint32_t *length[6] = {&counters->packets64Bytes,        &counters->packets65to127Bytes,
-                         &counters->packets128to255Bytes,  &counters->packets256to511Bytes,
-                         &counters->packets512to1023Bytes, &counters->packets1024to1518Bytes};
-  for (int i = 0; i < 6; ++i) *length[i] = static_cast<uint32_t>(st.length[i]);
+  qvlinux::fill_rmon(link.stats, st, counters);
   return 0;
 }

@@ -167,7 +167,17 @@ GOLDEN_CASES(
      .args = {"-b", "{dir}/lines"},
      .out = "\n" + kStatus2,
      .calls = {"fapi_port_setbitrate port=2 rate=100 -> 0", kStatus2Call},
-     .files = {{"lines", "# ports\n\n \t \n\t#x eth -X 3\neth -N 2 100\n#\n# the WAN's \"port\neth -X 2\n"}}},
+     .files =
+         {{"lines",
+           "# ports\n\n \t \n\t#x eth -X 3\neth -N 2 100\n#\n# the WAN's \"port\neth -X 2\n"}}},
+    // A first word that is a quoted # after blanks is a comment too: the
+    // words are split first, then the first is looked at.
+    {.name = "quoted_hash_first_word_is_a_comment",
+     .args = {"-b", "{dir}/lines"},
+     .out = kStatus2,
+     .calls = {kStatus2Call},
+     .files = {{"lines",
+                " \"#x\" eth -X 1\n'#' eth -X 3\n\t\"#\"eth -X 3\n\\#x eth -X 3\neth -X 2\n"}}},
     {.name = "last_line_without_line_break",
      .args = {"-b", "{dir}/lines"},
      .out = kStatus2,

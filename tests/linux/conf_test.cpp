@@ -81,6 +81,10 @@ TEST(Conf, EveryDirective) {
 }
 
 TEST(Conf, ABadLineIsNamedWithItsFileAndNumber) {
+  // One line of each kind that a second line may not set again.
+  static const char kBefore[] =
+      "module veth # comment\nled 0 green\nstate 1 0\npattern 0 off\nevent 0 hw:instructions\n"
+      "window 50\nnft /usr/sbin/nft\noffload on\nstore /var/lib/quorvel/linux.state\n";
   struct Case {
     const char *line, *err;
   } cases[] = {
@@ -114,15 +118,39 @@ TEST(Conf, ABadLineIsNamedWithItsFileAndNumber) {
       {"offload yes", "offload: expected on or off"},
       {"store relative/path", "store: not an absolute path"},
       {"port 1 a b c d e f g", "port takes 2 words"},
+      // What a line before has set: no line wins over another.
+      {"port 1 lan9", "port: port already mapped to an interface"},
+      {"port 1 lan1", "port: port already mapped to an interface"},
+      {"module veth", "module: already set by an earlier line"},
+      {"led 0 other", "led: already set by an earlier line"},
+      {"state 1 2", "state: already set by an earlier line"},
+      {"pattern 0 on", "pattern: already set by an earlier line"},
+      {"event 0 hw:cpu-cycles", "event: already set by an earlier line"},
+      {"window 100", "window: already set by an earlier line"},
+      {"nft /usr/sbin/nft", "nft: already set by an earlier line"},
+      {"offload off", "offload: already set by an earlier line"},
+      {"store /var/lib/x", "store: already set by an earlier line"},
   };
   for (const Case &c : cases) {
-    Read r = ReadConfig(std::string("port 1 lan1\n# comment\n") + c.line + "\nport 3 lan3\n");
+    Read r = ReadConfig(std::string("port 1 lan1\n") + kBefore + c.line + "\nport 3 lan3\n");
     EXPECT_EQ(r.result, -EINVAL) << c.line;
-    EXPECT_EQ(r.err, std::string("quorvel-linux: F:3: ") + c.err + "\n") << c.line;
+    EXPECT_EQ(r.err, std::string("quorvel-linux: F:11: ") + c.err + "\n") << c.line;
   }
-  Read nul = ReadConfig(std::string("port 1 lan1\nport 2 l\0an\n", 24));
-  EXPECT_EQ(nul.result, -EINVAL);
-  EXPECT_EQ(nul.err, "quorvel-linux: F:2: NUL byte in the line\n");
+}
+
+TEST(Conf, EveryBadLineIsNamedNotOnlyTheFirst) {
+  static const char kText[] =
+      "port 1 lan1\nport 2 l\0an\nprot 3 lan3\nport 4 lan4\n"
+      "port 1 lan5\nport 6 lan4\nwindow 0\nwindow 7\nwindow 8\n";
+  Read r = ReadConfig(std::string(kText, sizeof kText - 1));
+  EXPECT_EQ(r.result, -EINVAL);
+  EXPECT_EQ(r.err,
+            "quorvel-linux: F:2: NUL byte in the line\n"
+            "quorvel-linux: F:3: unknown directive \"prot\"\n"
+            "quorvel-linux: F:5: port: port already mapped to an interface\n"
+            "quorvel-linux: F:6: port: interface already mapped to another port\n"
+            "quorvel-linux: F:7: window: not in 1..60000 ms\n"
+            "quorvel-linux: F:9: window: already set by an earlier line\n");
 }
 
 }  // namespace

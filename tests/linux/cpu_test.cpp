@@ -25,7 +25,7 @@ long long counter(const std::string &out, const std::string &name) {
 #define CPUTEST_PERF(config)                                                                    \
   do {                                                                                          \
     LINUXTEST_TOOL();                                                                           \
-    linuxtest::Result probe_ = quorvel(config, {"cpu", "-I", "1"});                                \
+    linuxtest::Result probe_ = quorvel(config, {"cpu", "-I", "1"});                             \
     if (probe_.status != 0)                                                                     \
       GTEST_SKIP() << "skipped: no software perf events here (status " << probe_.status << ")"; \
   } while (0)
@@ -61,8 +61,10 @@ TEST(Cpu, AProcessorLinuxDoesNotHaveFails) {
 }
 
 TEST(Cpu, AnEventThatCannotBeCountedFailsGetAndFillsNothing) {
-  // A perf type no kernel has.
-  ConfigFile config(software(10) + "event 5 4000:1\n");
+  // A perf type no kernel has, for counter 5.
+  std::string six = software(10);
+  six.replace(six.find("event 5 sw:cpu-clock"), 20, "event 5 4000:1");
+  ConfigFile config(six);
   CPUTEST_PERF(config);
   linuxtest::Result r = quorvel(config, {"cpu", "-G", "1"});
   EXPECT_NE(r.status, 0);

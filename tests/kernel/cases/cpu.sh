@@ -95,7 +95,7 @@ test_an_unknown_processor_fails() {
 
 test_an_event_that_cannot_be_counted_fails_get() {
   software
-  echo "event 5 hw:cpu-cycles" >>"$QUORVEL_LINUX_CONFIG"
+  sed -i "s/^event 5 .*/event 5 hw:cpu-cycles/" "$QUORVEL_LINUX_CONFIG"
   qv cpu -I 1
   expect_status 0 "init: five events can be counted"
   qv cpu -G 1

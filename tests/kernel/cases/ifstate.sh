@@ -78,6 +78,33 @@ test_failures_keep_no_state() {
   [ ! -e "$T/state" ] || expect_eq "" "$(kept 16)" "no state kept"
 }
 
+test_a_store_that_cannot_be_written_leaves_the_led_as_it_was() {
+  printf 'ifstate.16 1\n' >"$T/state"
+  chmod 444 "$T/state"
+  # As at boot (following its key), then blinking at its own pace.
+  for before in kbd-numlock timer; do
+    echo "$before" >"$LED/trigger"
+    if [ "$before" = timer ]; then
+      echo 200 >"$LED/delay_on"
+      echo 300 >"$LED/delay_off"
+      want="timer 200 300"
+    else
+      want="$before $(cat "$LED/brightness")"
+    fi
+    for state in 3 0 1; do
+      qv interface -I 16 -S "$state"
+      expect_status 243 "state $state, store read-only (-EACCES)"
+      if [ "$before" = timer ]; then
+        got="$(selected) $(cat "$LED/delay_on") $(cat "$LED/delay_off")"
+      else
+        got="$(selected) $(cat "$LED/brightness")"
+      fi
+      expect_eq "$want" "$got" "LED after state $state from $before"
+      expect_eq 1 "$(kept 16)" "state kept"
+    done
+  done
+}
+
 test_the_store_keeps_other_lines() {
   printf 'other.key 2\nifstate.16 4\nother line\n' >"$T/state"
   qv interface -I 16 -S 2

@@ -34,8 +34,8 @@ test_every_trigger_type_reaches_the_led_files() {
 -T 0|none|brightness=0
 -T 1 -N 200 -P 300|timer|delay_on=200 delay_off=300
 -T 1|timer|delay_on=100 delay_off=100
--T 2 -M 7 -D vled0 -I 100|netdev|device_name=vled0 link=1 rx=1 tx=1 interval=100
--T 2 -M 2 -D vled1 -I 20|netdev|device_name=vled1 link=0 rx=1 tx=0 interval=20
+-T 2 -M 7 -D vled0 -I 100|netdev|device_name=vled0 link=1 rx=1 tx=1
+-T 2 -M 2 -D vled1 -I 20|netdev|device_name=vled1 link=0 rx=1 tx=0
 -T 2 -M 5 -D vled0|netdev|link=1 rx=0 tx=1
 -T 3|nand-disk|
 -T 4|heartbeat|
@@ -87,19 +87,60 @@ test_netdev_led_follows_a_veth() {
   expect_match "$busy" 1 "brightness with traffic ($busy)"
 }
 
-test_a_trigger_not_offered_fails() {
+test_a_trigger_not_offered_fails_and_leaves_the_led_as_it_was() {
   # No trigger module loaded yet: timer, netdev, heartbeat and default-on
-  # are not in the LED's trigger file.
-  echo none >"$LED/trigger"
-  for trigger in 1 4 5; do
-    qv led -T "$trigger" -L 5
-    expect_status 234 "led -T $trigger (-EINVAL)"
-    expect_eq "Invalid command " "$out" "output of led -T $trigger"
-    expect_eq none "$(selected)" "trigger after led -T $trigger"
-  done
+  # are not in the LED's trigger file. The LED keeps the trigger it had at
+  # boot, or no trigger and the brightness it had.
   ip link add vled0 type veth peer name vled1
-  qv led -T 2 -L 5 -M 1 -D vled0
-  expect_status 234 "netdev not loaded"
+  for before in kbd-capslock:1 none:0 none:1; do
+    echo "${before%:*}" >"$LED/trigger"
+    [ "${before%:*}" = none ] && echo "${before#*:}" >"$LED/brightness"
+    was=$(cat "$LED/brightness")
+    for words in "-T 1" "-T 4 -B 255" "-T 5" "-T 2 -M 1 -D vled0"; do
+      # shellcheck disable=SC2086
+      qv led $words -L 5
+      expect_status 234 "led $words (-EINVAL) from $before"
+      expect_eq "Invalid command " "$out" "output of led $words"
+      expect_eq "${before%:*} $was" "$(selected) $(cat "$LED/brightness")" \
+        "trigger and brightness after led $words from $before"
+    done
+  done
+}
+
+# The interval that the netdev trigger shows after $1 ms were written to it:
+# the kernel keeps it in clock ticks.
+shown_interval() {
+  echo "$1" >"$LED/interval" && cat "$LED/interval"
+}
+
+test_a_netdev_interval_is_read_back_in_clock_ticks() {
+  triggers
+  ip link add vled0 type veth peer name vled1
+  echo netdev >"$LED/trigger"
+  # The shortest interval shows one tick or more (42 ms at 24 Hz).
+  tick=$(shown_interval 5)
+  for ms in 5 7 20 100 250 1001 10000; do
+    want=$(shown_interval "$ms")
+    [ "$want" -ge "$ms" ] && [ "$want" -le $((ms + tick)) ] ||
+      fail "the kernel shows $ms ms as $want ms, a tick being $tick ms or less"
+    qv led -T 2 -L 5 -M 1 -D vled0 -I "$ms"
+    expect_status 0 "led -I $ms (shown as $want ms)"
+    expect_eq "netdev $want" "$(selected) $(cat "$LED/interval")" "interval after led -I $ms"
+  done
+  ok "one tick: $tick ms or less"
+}
+
+test_an_interval_the_kernel_does_not_take_is_refused_first() {
+  triggers
+  ip link add vled0 type veth peer name vled1
+  qv led -T 1 -L 5 -N 200 -P 300
+  expect_status 0 "timer before"
+  for ms in 0 3 4 10001 20000; do
+    qv led -T 2 -L 5 -M 7 -D vled0 -I "$ms"
+    expect_status 234 "interval $ms (-EINVAL)"
+    expect_eq "timer 200 300" "$(selected) $(cat "$LED/delay_on") $(cat "$LED/delay_off")" \
+      "LED after interval $ms"
+  done
 }
 
 test_leds_and_devices_that_do_not_exist_fail() {
@@ -114,9 +155,6 @@ test_leds_and_devices_that_do_not_exist_fail() {
   qv led -T 2 -L 5 -M 1 -D vnosuch0
   expect_status 237 "netdev device missing (-ENODEV)"
   expect_eq "$before" "$(selected)" "trigger after the failures (as it was)"
-  ip link add vled0 type veth peer name vled1
-  qv led -T 2 -L 5 -M 1 -D vled0 -I 0
-  expect_status 234 "interval 0, refused by the kernel"
 }
 
 test_brightness_is_scaled_to_the_led() {

@@ -1,6 +1,7 @@
 // The Linux backend's configuration: /etc/quorvel/linux.conf, or the file
-// named by QUORVEL_LINUX_CONFIG. It is read once per process, on the first
-// operation; a missing file is an empty configuration. A bad line is
+// named by QUORVEL_LINUX_CONFIG. It is read on the first operation, and
+// again by the first after the file changed (its inode, size or
+// modification time); a missing file is an empty configuration. A bad line is
 // reported once on stderr ("quorvel-linux: FILE:LINE: problem") and every
 // operation then fails with -EINVAL.
 #pragma once
@@ -45,7 +46,7 @@ struct Config {
   char store[kPathSize];       // the durable store
 };
 
-// The configuration of this process, read on first use: 0 and *config, or
+// The configuration of this process, read on first use and after a change: 0 and *config, or
 // -EINVAL after a bad line.
 int config(const Config **config);
 

@@ -41,4 +41,8 @@ struct Stats {
 // such group) or -errno (-ENODEV for a missing interface).
 int get_stats(const char *ifname, Stats *stats);
 
+// For tests and fuzzing: the next operation looks the family up again
+// (the process looks it up once).
+void forget_family();
+
 }  // namespace qvethtool

@@ -9,6 +9,7 @@
 
 #include "caps.h"
 #include "conf.h"
+#include "netlink.h"
 #include "keyed_store.h"
 #include "modules.h"
 #include "ops.h"
@@ -181,6 +182,8 @@ QVLINUX_EXPORT int32_t fapi_sys_init(void) {
 QVLINUX_EXPORT int32_t fapi_sys_uninit(void) {
   // delete_module of each module of the configuration, the last first
   // (modules.h); every one is tried, the first failure is the result.
+  // The process's netlink sockets are closed too.
+  qvnl::close_shared();
   ModuleList l;
   int r = module_list(&l);
   if (r != 0) return r;

@@ -9,9 +9,9 @@
 
 #include "caps.h"
 #include "conf.h"
-#include "netlink.h"
 #include "keyed_store.h"
 #include "modules.h"
+#include "netlink.h"
 #include "ops.h"
 #include "sysfs.h"
 

@@ -194,6 +194,8 @@ int done_of(const nlmsghdr *r) {
 
 const char *kernel_message() { return g_message; }
 
+uint32_t next_seq() { return g_seq + 1 == 0 ? 1 : g_seq + 1; }
+
 void set_opener(Opener opener, void *ctx) {
   close_shared();
   g_opener = opener;
@@ -202,7 +204,7 @@ void set_opener(Opener opener, void *ctx) {
 
 Socket::~Socket() {
   close();
-  free(buf_);
+  if (owned_) free(buf_);
 }
 
 void Socket::close() {
@@ -222,11 +224,10 @@ int Socket::open(int protocol) {
   }
   int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
   if (fd < 0) return -errno;
-  // Errors need not echo the whole request back, and carry the kernel's
-  // message where it has one. The kernel binds the socket at its first
+  // Errors carry the kernel's message where it has one (they also echo
+  // the request, which is small). The kernel binds the socket at its first
   // send.
   int one = 1;
-  setsockopt(fd, SOL_NETLINK, NETLINK_CAP_ACK, &one, sizeof one);
   setsockopt(fd, SOL_NETLINK, NETLINK_EXT_ACK, &one, sizeof one);
   fd_ = fd;
   peer_ = false;
@@ -238,6 +239,7 @@ int Socket::receive() {
     cap_ = first_ < NLMSG_HDRLEN ? NLMSG_HDRLEN : first_;
     buf_ = static_cast<unsigned char *>(malloc(cap_));
     if (!buf_) return -ENOMEM;
+    owned_ = true;
   }
   for (;;) {
     sockaddr_nl from = {};
@@ -250,14 +252,16 @@ int Socket::receive() {
     // MSG_TRUNC: the datagram's whole length, should it not fit.
     ssize_t n = recvmsg(fd_, &mh, MSG_TRUNC);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -errno;  // ENOBUFS: the kernel dropped messages
+    if (n < 0) return -errno;     // ENOBUFS: the kernel dropped messages
+    if (n == 0) return -EBADMSG;  // no message: the kernel sends none so
     if ((mh.msg_flags & MSG_TRUNC) || static_cast<size_t>(n) > cap_) {
       if (static_cast<size_t>(n) <= cap_ || static_cast<size_t>(n) > kMaxBuffer) return -EMSGSIZE;
       size_t cap = cap_;
       while (cap < static_cast<size_t>(n)) cap *= 2;
-      auto *b = static_cast<unsigned char *>(realloc(buf_, cap));
+      auto *b = static_cast<unsigned char *>(owned_ ? realloc(buf_, cap) : malloc(cap));
       if (!b) return -ENOMEM;
       buf_ = b;
+      owned_ = true;
       cap_ = cap;
       return kTruncated;
     }
@@ -356,13 +360,16 @@ namespace {
 // where the kernel closes the sockets anyway.
 alignas(Socket) unsigned char g_sockets[2][sizeof(Socket)];
 bool g_made[2];
+// Their first receive buffers: larger than the kernel's NLMSG_GOODSIZE
+// datagrams, and than the dump parts it sizes to the reader's buffer.
+alignas(NLMSG_ALIGNTO) unsigned char g_buffers[2][16384];
 }  // namespace
 
 int shared(int protocol, Socket **s) {
   int i = protocol == NETLINK_GENERIC ? 1 : 0;
   if (protocol != NETLINK_ROUTE && protocol != NETLINK_GENERIC) return -EPROTONOSUPPORT;
   if (!g_made[i]) {
-    new (g_sockets[i]) Socket();
+    new (g_sockets[i]) Socket(g_buffers[i], sizeof g_buffers[i]);
     g_made[i] = true;
   }
   *s = reinterpret_cast<Socket *>(g_sockets[i]);

@@ -76,6 +76,17 @@ if ! have strace; then
   echo "(strace not found: apt-get install strace)"
   exit 0
 fi
+# The tool as installed (no run-time search path: the build tree's
+# $ORIGIN/lib would make the loader try directories the gateway has not)
+# and the two libraries stripped, as the packages hold them.
+rm -rf "$work/host-inst" "$work/host-lib"
+mkdir -p "$work/host-lib"
+if ! cmake --install "$src/build/host" --strip --prefix "$work/host-inst" >>"$log" 2>&1 ||
+  ! strip -o "$work/host-lib/libsysfapi.so" "$src/build/host/linux/libsysfapi.so" 2>>"$log" ||
+  ! strip -o "$work/host-lib/libethfapi.so" "$src/build/host/linux/libethfapi.so" 2>>"$log"; then
+  echo "(the host build does not install: see $log)"
+  exit 0
+fi
 # A private copy of the bed whose only case file is the benchmark's.
 rm -rf "$work/bed"
 mkdir -p "$work/bed/tests"
@@ -86,7 +97,7 @@ cp "$src/bench/linux_bed.sh" "$work/bed/tests/kernel/cases/bench.sh"
 mkdir -p "$work/bed/tests/json" "$work/bed/doc"
 cp "$src/tests/json/validate.py" "$work/bed/tests/json/"
 cp "$src/doc/quorvel.schema.json" "$work/bed/doc/"
-"$work/bed/tests/kernel/run" --tool "$src/build/host/quorvel" --lib "$src/build/host/linux" \
+"$work/bed/tests/kernel/run" --tool "$work/host-inst/bin/quorvel" --lib "$work/host-lib" \
   --sim "$src/build/host/lib" --out "$src/build/kernel" --bin "$work/qv-floor" --bin "$work/qv-rounds" \
   --bin strace --test-timeout 600 --timeout 1500 bench.sh >"$work/bed.log" 2>&1
 # The bed's case reports its figures as the reason of a skip, lines joined

@@ -4,13 +4,16 @@
 #   bench/linux.sh [work directory]      (default: build/bench-linux)
 #
 #   - footprint: the two backend libraries built for the gateway (MIPS,
-#     glibc; and musl where build/mips-musl holds them), stripped, beside
-#     the budget of 64 KiB for both together;
-#   - in the kernel test bed (tests/kernel, the host build): the time of
-#     eth -J 2, one process, beside the pair that reads the same counters
-#     (ip -s link show plus ethtool -S --groups eth-mac rmon), and of
-#     eth -Y 2 beside ethtool IF, each run many times over a veth port;
-#     goal: quorvel at most half the cost of the pair;
+#     glibc, and musl from build/mips-musl), stripped, beside the goal of
+#     60 KiB for both together;
+#   - in the kernel test bed (tests/kernel, the host build): eth -J 2,
+#     eth -Y 2, eth -E 2 and a 100-line eth -J batch beside the floor
+#     (bench/linux_floor.c: the same kernel exchanges and nothing else,
+#     dynamically linked like the tool) and beside the peers (ip -s link
+#     plus ethtool -S --groups eth-mac rmon; ethtool IF; ip link show), run
+#     interleaved round by round and timed each on the monotonic clock
+#     (bench/linux_rounds.c); medians, their ratios beside the goals, and
+#     the system calls of each (strace -f -c);
 #   - the same pairs as instructions (callgrind), natively in a network
 #     namespace of this machine's kernel, where valgrind is installed and
 #     the script runs as root.
@@ -21,7 +24,8 @@ default_work=build/bench-linux
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
 
-echo "== footprint of the backend libraries, stripped (budget: 64 KiB for both)"
+budget=61440
+echo "== footprint of the backend libraries, stripped (goal: 60 KiB for both)"
 if ! [ -e "$src/build/mips/linux/libsysfapi.so" ]; then
   cmake -S "$src" -B "$work/mips" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mips-linux-gnu.cmake" >>"$log" 2>&1 &&
@@ -35,26 +39,52 @@ footprint() { # <label> <directory>
   total=0
   line=""
   for lib in sysfapi ethfapi; do
-    [ -e "$2/lib$lib.so" ] || return 0
+    if ! [ -e "$2/lib$lib.so" ]; then
+      echo "$1: (no $2/lib$lib.so: $3)"
+      return 0
+    fi
     mips-linux-gnu-strip -o "$work/lib$lib.so" "$2/lib$lib.so" 2>>"$log" || return 0
     size=$(wc -c <"$work/lib$lib.so")
     total=$((total + size))
     line="$line lib$lib.so $size,"
   done
-  verdict="within"
-  [ "$total" -le 65536 ] || verdict="OVER"
-  echo "$1:$line together $total bytes ($((total * 100 / 65536))% of 64 KiB: $verdict the budget)"
+  verdict="met"
+  [ "$total" -le $budget ] || verdict="not met"
+  echo "$1:$line together $total bytes ($((total * 100 / budget))% of 60 KiB: goal $verdict)"
 }
 if have mips-linux-gnu-strip; then
-  footprint "MIPS glibc" "$mips_dir"
-  footprint "MIPS musl" "$src/build/mips-musl/mips-musl-tool/linux"
+  footprint "MIPS glibc" "$mips_dir" "the build failed, see $log"
+  footprint "MIPS musl" "$src/build/mips-musl/mips-musl-tool/linux" \
+    "build it with tests/run mips-musl, which builds musl from Debian's source"
 else
   echo "(mips-linux-gnu-strip not found: install g++-mips-linux-gnu)"
 fi
 
-echo "== in the kernel test bed: one run of the tool beside the oracles reading the same"
+echo "== in the kernel test bed: the tool beside the floor and the peers, interleaved"
 if ! [ -x "$src/build/host/quorvel" ] || ! [ -e "$src/build/host/linux/libethfapi.so" ]; then
   echo "(no host build with the backend in build/host: cmake --workflow --preset host)"
+  exit 0
+fi
+# The floor and the runner, built here as the tool is: dynamically linked.
+cc=${CC:-cc}
+if ! $cc -O2 -o "$work/qv-floor" "$src/bench/linux_floor.c" >>"$log" 2>&1 ||
+  ! $cc -O2 -o "$work/qv-rounds" "$src/bench/linux_rounds.c" >>"$log" 2>&1; then
+  echo "(the floor or the runner does not build with $cc: see $log)"
+  exit 0
+fi
+if ! have strace; then
+  echo "(strace not found: apt-get install strace)"
+  exit 0
+fi
+# The tool as installed (no run-time search path: the build tree's
+# $ORIGIN/lib would make the loader try directories the gateway has not)
+# and the two libraries stripped, as the packages hold them.
+rm -rf "$work/host-inst" "$work/host-lib"
+mkdir -p "$work/host-lib"
+if ! cmake --install "$src/build/host" --strip --prefix "$work/host-inst" >>"$log" 2>&1 ||
+  ! strip -o "$work/host-lib/libsysfapi.so" "$src/build/host/linux/libsysfapi.so" 2>>"$log" ||
+  ! strip -o "$work/host-lib/libethfapi.so" "$src/build/host/linux/libethfapi.so" 2>>"$log"; then
+  echo "(the host build does not install: see $log)"
   exit 0
 fi
 # A private copy of the bed whose only case file is the benchmark's.
@@ -67,11 +97,13 @@ cp "$src/bench/linux_bed.sh" "$work/bed/tests/kernel/cases/bench.sh"
 mkdir -p "$work/bed/tests/json" "$work/bed/doc"
 cp "$src/tests/json/validate.py" "$work/bed/tests/json/"
 cp "$src/doc/quorvel.schema.json" "$work/bed/doc/"
-"$work/bed/tests/kernel/run" --tool "$src/build/host/quorvel" --lib "$src/build/host/linux" \
-  --sim "$src/build/host/lib" --out "$src/build/kernel" --test-timeout 400 --timeout 600 bench.sh \
-  >"$work/bed.log" 2>&1
-# The bed's case reports each figure as the reason of a skip.
-sed -n 's/^ok [0-9]* - bench.sh: [A-Za-z_]* # SKIP //p' "$work/bed.log"
+"$work/bed/tests/kernel/run" --tool "$work/host-inst/bin/quorvel" --lib "$work/host-lib" \
+  --sim "$src/build/host/lib" --out "$src/build/kernel" --bin "$work/qv-floor" --bin "$work/qv-rounds" \
+  --bin strace --test-timeout 600 --timeout 1500 bench.sh >"$work/bed.log" 2>&1
+# The bed's case reports its figures as the reason of a skip, lines joined
+# by " || ".
+sed -n 's/^ok [0-9]* - bench.sh: [A-Za-z_]* # SKIP //p' "$work/bed.log" | sed 's/ || /\
+/g'
 grep -q '# SKIP' "$work/bed.log" || {
   echo "(the bed did not run; its output:)"
   tail -n 20 "$work/bed.log"
@@ -96,5 +128,8 @@ QUORVEL_LINUX_CONFIG=$work/linux.conf LD_LIBRARY_PATH=$src/build/host/linux \
   pair=$(($(count ip -s link show bb0) + $(count ethtool -S bb0 --groups eth-mac rmon)))
   ratio "eth -J 2 vs ip -s link + ethtool -S --groups" "$j" "$pair"
   ratio "eth -Y 2 vs ethtool IF" "$(count "$1" eth -Y 2)" "$(count ethtool bb0)"
-' sh "$src/build/host/quorvel"
+  for q in J Y E; do
+    echo "eth -$q 2 vs the floor: quorvel $(count "$1" eth -$q 2), the floor $(count "$2" $q bb0) instructions"
+  done
+' sh "$src/build/host/quorvel" "$work/qv-floor"
 exit 0

@@ -171,7 +171,51 @@ EXTRA_SEEDS = {
 }
 
 
+def netlink_words(src):
+    # Message types, flags and errors as the fuzzing host lays them out
+    # (little-endian), and lengths at the edges.
+    words = ["\x02\x00", "\x03\x00", "\x10\x00", "\x10\x00\x00\x00", "\x02\x00\x00\x00",
+             "\x00\x01", "\x00\x02", "\x00\x03", "\x02\x00\x00\x00\x00\x00\x00\x00",
+             "\xea\xff\xff\xff", "\xa1\xff\xff\xff", "\x00\x00\x00\x00", "\xff\xff\xff\xff",
+             "\x04\x00", "\x05\x00", "\x08\x00", "\xcc\x00", "\xff\xff", "\x00\x80"]
+    return words
+
+
+def netlink_seeds():
+    """Replies of a kernel to the fuzz target's exchanges, in its input's records."""
+    import struct
+
+    def attr(t, data):
+        a = struct.pack("<HH", 4 + len(data), t) + data
+        return a + b"\0" * (-len(a) % 4)
+
+    def msg(t, flags, family, attrs=b""):
+        body = family + b"\0" * (-len(family) % 4) + attrs
+        return struct.pack("<IHHII", 16 + len(body), t, flags, 0, 0) + body
+
+    def record(protocol, k, data):
+        return bytes([protocol | k << 1 | 8]) + struct.pack("<H", len(data)) + data
+
+    ifinfo = bytes(16)
+    stats = struct.pack("<24Q", *range(1, 25))
+    link = msg(16, 0, ifinfo, attr(33, b"\1") + attr(16, b"\6") + attr(23, stats))
+    family = msg(16, 0, b"\1\1\0\0", attr(1, struct.pack("<H", 0x20)))
+    modes = msg(0x20, 0, b"\2\1\0\0",
+                attr(2, struct.pack("<I", 100)) + attr(3, b"\1") + attr(4, b"\0"))
+    ack = msg(2, 0x100, struct.pack("<i", 0) + bytes(16))
+    error = msg(2, 0x300, struct.pack("<i", -95) + bytes(16), attr(1, b"busy\0"))
+    done = msg(3, 2, struct.pack("<i", -71), attr(1, b"cut\0"))
+    return {
+        "links": record(0, 0, link) + record(0, 1, link) + record(0, 2, ack),
+        "ethtool": record(1, 0, family) + record(1, 1, modes) + record(1, 2, ack)
+        + record(1, 3, modes),
+        "errors": record(0, 0, error) + record(0, 1, link + done) + record(1, 1, error),
+        "dump": record(0, 3, link + link) + record(0, 3, done),
+    }
+
+
 DICTIONARIES = {
+    "netlink": netlink_words,
     "args": args_words,
     "ppa_cfg": ppa_cfg_words,
     "netdev": netdev_words,
@@ -239,6 +283,11 @@ def write_corpora(build, limits):
                 seen.add(data)
                 with open(os.path.join(corpus, seed), "wb") as f:
                     f.write(data)
+            if name == "netlink":
+                for seed, data in sorted(netlink_seeds().items()):
+                    with open(os.path.join(corpus, seed), "wb") as f:
+                        f.write(data)
+                    seen.add(data)
             counts[name] = len(seen)
         return counts
 

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 
 #include "config_file.h"
 #include "modules.h"
@@ -234,6 +235,36 @@ void defaults(Config &c) {
 Config g_config;
 int g_result = 1;  // 1: not read yet
 
+// The file as it was when read: another inode, size or modification time
+// is an edit, and the next operation reads the file again, as a process
+// of its own would.
+struct Stamp {
+  bool exists;
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  timespec mtime;
+};
+Stamp g_stamp;
+const char *g_path;
+
+Stamp stamp_of(const char *path) {
+  Stamp s = {};
+  struct stat st;
+  if (stat(path, &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+bool same(const Stamp &a, const Stamp &b) {
+  return a.exists == b.exists && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+         a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
 }  // namespace
 
 int read_config_file(const char *path, Config *config) {
@@ -251,12 +282,18 @@ void complain(const char *where, const char *fmt, ...) {
 }
 
 int config(const Config **config) {
-  if (g_result == 1) {
+  if (!g_path) {
     // A process running with more privileges than its caller (set-user-ID,
     // file capabilities) does not take the file from the caller's
     // environment.
     const char *path = getauxval(AT_SECURE) ? nullptr : getenv("QUORVEL_LINUX_CONFIG");
-    g_result = read_config_file(path && *path ? path : kDefaultPath, &g_config);
+    g_path = path && *path ? path : kDefaultPath;
+  }
+  // Stamped before it is read: an edit while it is read shows next time.
+  Stamp now = stamp_of(g_path);
+  if (g_result == 1 || !same(now, g_stamp)) {
+    g_stamp = now;
+    g_result = read_config_file(g_path, &g_config);
   }
   *config = &g_config;
   return g_result;

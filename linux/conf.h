@@ -1,9 +1,10 @@
 // The Linux backend's configuration: /etc/quorvel/linux.conf, or the file
-// named by QUORVEL_LINUX_CONFIG. It is read once per process, on the first
-// operation; a missing file is an empty configuration. Each bad line (a
-// directive given twice for the same port, LED type, counter ... included)
-// is reported once on stderr ("quorvel-linux: FILE:LINE: problem") and
-// every operation then fails with -EINVAL.
+// named by QUORVEL_LINUX_CONFIG. It is read on the first operation, and
+// again by the first after the file changed (its inode, size or
+// modification time); a missing file is an empty configuration. Each bad
+// line (a directive given twice for the same port, LED type, counter ...
+// included) is reported once on stderr ("quorvel-linux: FILE:LINE:
+// problem") and every operation then fails with -EINVAL.
 #pragma once
 
 #include <stdint.h>
@@ -49,7 +50,7 @@ struct Config {
   uint8_t given;
 };
 
-// The configuration of this process, read on first use: 0 and *config, or
+// The configuration of this process, read on first use and after a change: 0 and *config, or
 // -EINVAL after a bad line.
 int config(const Config **config);
 

@@ -18,13 +18,26 @@ namespace qvethtool {
 
 namespace {
 
-// The family's id: 0, -ENOENT where the kernel has none (not even a
-// generic-netlink socket), or another -errno.
-int family(qvnl::Socket &s, uint16_t *id) {
-  int r = s.open(NETLINK_GENERIC);
+// The process's generic-netlink socket and the family's id, looked up once
+// (the kernel's ethtool family is built in: it does not come or go): 0,
+// -ENOENT where the kernel has none (not even a generic-netlink socket),
+// or another -errno.
+uint16_t g_family;
+int g_family_result = 1;  // 1: not asked yet
+
+int family(qvnl::Socket **s, uint16_t *id) {
+  int r = qvnl::shared(NETLINK_GENERIC, s);
   if (r == -EPROTONOSUPPORT || r == -EAFNOSUPPORT) return -ENOENT;
   if (r != 0) return r;
-  return qvnl::genl_family(s, ETHTOOL_GENL_NAME, id);
+  if (g_family_result == 1) {
+    uint16_t found;
+    r = qvnl::genl_family(**s, ETHTOOL_GENL_NAME, &found);
+    if (r != 0 && r != -ENOENT) return r;  // asked again next time
+    g_family = found;
+    g_family_result = r;
+  }
+  *id = g_family;
+  return g_family_result;
 }
 
 // A request of `cmd` for `ifname` with its header nest of type `header`.
@@ -177,23 +190,25 @@ int take_stats(const nlmsghdr *msg, void *ctx) {
 
 }  // namespace
 
+void forget_family() { g_family_result = 1; }
+
 int get_link(const char *ifname, Link *link) {
-  qvnl::Socket s;
+  qvnl::Socket *s;
   uint16_t id;
-  int r = family(s, &id);
+  int r = family(&s, &id);
   if (r == -ENOENT) return ioctl_get_link(ifname, link);
   if (r != 0) return r;
   qvnl::Msg m(id, 0);
   start(m, ETHTOOL_MSG_LINKMODES_GET, ETHTOOL_A_LINKMODES_HEADER, ifname,
         ETHTOOL_FLAG_COMPACT_BITSETS);
   *link = Link{static_cast<uint32_t>(SPEED_UNKNOWN), DUPLEX_UNKNOWN, AUTONEG_DISABLE};
-  return s.request(m, take_linkmodes, link);
+  return s->request(m, take_linkmodes, link);
 }
 
 int set_link(const char *ifname, uint32_t speed, uint8_t duplex) {
-  qvnl::Socket s;
+  qvnl::Socket *s;
   uint16_t id;
-  int r = family(s, &id);
+  int r = family(&s, &id);
   if (r == -ENOENT) {
     r = ioctl_set_link(ifname, speed, duplex);
   } else if (r == 0) {
@@ -202,7 +217,7 @@ int set_link(const char *ifname, uint32_t speed, uint8_t duplex) {
     m.put_u8(ETHTOOL_A_LINKMODES_AUTONEG, AUTONEG_DISABLE);
     if (speed) m.put_u32(ETHTOOL_A_LINKMODES_SPEED, speed);
     if (duplex != DUPLEX_UNKNOWN) m.put_u8(ETHTOOL_A_LINKMODES_DUPLEX, duplex);
-    r = s.request(m);
+    r = s->request(m);
   }
   if (r != 0) return r;
   // A driver may acknowledge settings it then does not keep. Without a
@@ -221,9 +236,9 @@ int parse_stats(const nlmsghdr *msg, Stats *stats) { return take_stats(msg, stat
 
 int get_stats(const char *ifname, Stats *stats) {
   memset(stats, 0, sizeof *stats);
-  qvnl::Socket s;
+  qvnl::Socket *s;
   uint16_t id;
-  int r = family(s, &id);
+  int r = family(&s, &id);
   if (r == -ENOENT) return 0;
   if (r != 0) return r;
   qvnl::Msg m(id, 0);
@@ -233,7 +248,7 @@ int get_stats(const char *ifname, Stats *stats) {
   m.put_u32(ETHTOOL_A_BITSET_SIZE, __ETHTOOL_STATS_CNT);
   m.put_u32(ETHTOOL_A_BITSET_VALUE, (1u << ETHTOOL_STATS_ETH_MAC) | (1u << ETHTOOL_STATS_RMON));
   m.end_nest(groups);
-  r = s.request(m, take_stats, stats);
+  r = s->request(m, take_stats, stats);
   // A device without any standard statistics keeps none of these counters.
   return r == -EOPNOTSUPP ? 0 : r;
 }

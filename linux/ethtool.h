@@ -48,4 +48,8 @@ int get_stats(const char *ifname, Stats *stats);
 // answer.
 int parse_stats(const struct nlmsghdr *msg, Stats *stats);
 
+// For tests and fuzzing: the next operation looks the family up again
+// (the process looks it up once).
+void forget_family();
+
 }  // namespace qvethtool

@@ -11,6 +11,7 @@
 #include "conf.h"
 #include "keyed_store.h"
 #include "modules.h"
+#include "netlink.h"
 #include "ops.h"
 #include "store.h"
 #include "sysfs.h"
@@ -193,6 +194,8 @@ QVLINUX_EXPORT int32_t fapi_sys_init(void) {
 QVLINUX_EXPORT int32_t fapi_sys_uninit(void) {
   // delete_module of each module of the configuration, the last first
   // (modules.h); every one is tried, the first failure is the result.
+  // The process's netlink sockets are closed too.
+  qvnl::close_shared();
   ModuleList l;
   int r = module_list(&l);
   if (r != 0) return r;

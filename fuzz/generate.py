@@ -127,6 +127,26 @@ def sim_state_words(src):
     return words + BOUNDARY_NUMBERS
 
 
+def modules_words(src):
+    linux = sources("linux")
+    words = re.findall(r'"(\.ko[^"]*)"', linux)
+    return words + [".ko", ".ko.xz", ".ko.gz", ".ko.zst", ":", ": ", " ", "\t", "\n", "\n==\n",
+                    "/", "kernel/", "kernel/net/sched/", "-", "_", "\x00", "x" * 56]
+
+
+# Seeds of targets whose input no golden table holds: the first byte picks
+# the module looked for (fuzz/modules.cpp).
+MODULES_SEEDS = [
+    b"\x01kernel/net/sched/act_mirred.ko:\nkernel/net/netfilter/nf_tables.ko.xz: "
+    b"kernel/net/netfilter/nfnetlink.ko.xz\n==\nkernel/net/ipv6/ipv6.ko\n",
+    b"\x02kernel/net/netfilter/nf_tables.ko.xz: kernel/net/netfilter/nfnetlink.ko.xz\n",
+    b"\x03kernel/drivers/leds/trigger/ledtrig-timer.ko.zst:\n",
+    b"\x05==\nkernel/net/ipv6/ipv6.ko\n==\nkernel/x.ko\n",
+    b"\x04/abs/x-y.ko.gz:\n",
+]
+EXTRA_SEEDS = {"modules": MODULES_SEEDS}
+
+
 DICTIONARIES = {
     "args": args_words,
     "ppa_cfg": ppa_cfg_words,
@@ -134,6 +154,7 @@ DICTIONARIES = {
     "cpuinfo": cpuinfo_words,
     "sim_state": sim_state_words,
     "batch": batch_words,
+    "modules": modules_words,
 }
 
 
@@ -181,9 +202,13 @@ def write_corpora(build, limits):
             os.makedirs(corpus)
             seeds = os.path.join(out, name)
             seen = set()
+            named = []
             for seed in sorted(os.listdir(seeds)) if os.path.isdir(seeds) else []:
                 with open(os.path.join(seeds, seed), "rb") as f:
-                    data = f.read()
+                    named.append((seed, f.read()))
+            for i, data in enumerate(EXTRA_SEEDS.get(name, [])):
+                named.append(("seed%02d" % i, data))
+            for seed, data in named:
                 if len(data) > max_len or data in seen:
                     continue
                 seen.add(data)

@@ -132,7 +132,7 @@ bool builtin_module(const ModuleDirs &d, const char *name) {
   if (qvsysfs::make_path(path, sizeof path, "%s/modules.builtin", d.lib) != 0) return false;
   return qvsysfs::find_line(path, [name](const char *line, size_t n) {
            char got[kModuleNameMax + 1];
-           return module_of_path(line, n, got) && !strcmp(got, name);
+           return !memchr(line, '\0', n) && module_of_path(line, n, got) && !strcmp(got, name);
          }) > 0;
 }
 
@@ -143,14 +143,18 @@ int find_module(const ModuleDirs &d, const char *name, char **out) {
   if (r != 0) return r;
   int err = -ENOENT;
   qvsysfs::find_line(path, [name, out, &err](const char *line, size_t n) {
+    // A line holding a NUL byte is no line of depmod's: it names no file.
+    if (memchr(line, '\0', n)) return false;
     const char *colon = static_cast<const char *>(memchr(line, ':', n));
     char got[kModuleNameMax + 1];
     if (!colon || !module_of_path(line, colon - line, got) || strcmp(got, name)) return false;
-    *out = strdup(line);
+    *out = static_cast<char *>(malloc(n + 1));
     if (!*out) {
       err = -ENOMEM;
       return true;
     }
+    memcpy(*out, line, n);
+    (*out)[n] = '\0';
     (*out)[colon - line] = '\0';
     err = 0;
     return true;

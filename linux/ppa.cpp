@@ -56,7 +56,7 @@ int run(const Script &s) {
   // kernel load nfnetlink: a caller who may not change anything changes
   // nothing.
   if (!net_admin()) return -EPERM;
-  return nft_run(c->nft, s.text, s.len);
+  return nft_run(c->nft, s.text, s.len, c->nft_timeout_ms);
 }
 
 // Only names of letters, digits, '_', '.' and '-' reach a script: nothing

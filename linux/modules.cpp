@@ -1,6 +1,7 @@
 // Kernel modules of the backend: see modules.h.
 #include "modules.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/module.h>
@@ -11,6 +12,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "keyed_store.h"
 #include "sysfs.h"
 
 namespace qvlinux {
@@ -45,7 +47,70 @@ Present present(const ModuleDirs &d, const char *name) {
   return exists(path) ? Present::BuiltIn : Present::No;
 }
 
-// Loads one module file (a path of modules.dep) unless its module is there.
+// The store's record of the modules the backend loaded itself, "module.<name>
+// 1": only those are ever unloaded (one loaded at boot, or by another, is
+// not the backend's to take away).
+struct ModuleKey {
+  char key[kModuleNameMax + 8];
+  explicit ModuleKey(const char *name) {
+    memcpy(key, "module.", 7);
+    strcpy(key + 7, name);
+  }
+};
+bool loaded_by_backend(const char *name) {
+  ModuleKey k(name);
+  bool ours = false;
+  read_keyed_lines([&](const KeyedLine &line) {
+    if (line.key_len != strlen(k.key) || memcmp(line.key, k.key, line.key_len)) return 0;
+    ours = line.value_len == 1 && line.value[0] == '1';
+    return 1;
+  });
+  return ours;
+}
+void record_loaded(const char *name, bool loaded) {
+  ModuleKey k(name);
+  const KeyValue kv = {k.key, loaded ? "1" : "0"};
+  write_keyed_lines(&kv, 1);
+}
+
+// Whether an LED shows a trigger of the module `name` (normalized): the
+// module ledtrig_<x> gives the trigger <x> ('-' and '_' alike) and those
+// named <x>-...
+bool equal_names(const char *a, const char *b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i] == '-' ? '_' : a[i], y = b[i] == '-' ? '_' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+bool trigger_in_use(const char *name) {
+  static const char kPrefix[] = "ledtrig_";
+  if (strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return false;
+  const char *mine = name + sizeof kPrefix - 1;
+  size_t mine_len = strlen(mine);
+  DIR *dir = opendir("/sys/class/leds");
+  if (!dir) return false;
+  bool used = false;
+  while (struct dirent *e = used ? nullptr : readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    char path[kPath], text[4096];
+    if (qvsysfs::make_path(path, sizeof path, "/sys/class/leds/%s/trigger", e->d_name) != 0 ||
+        qvsysfs::read_value(path, text, sizeof text) < 0)
+      continue;
+    // The trigger shown is the one in brackets.
+    const char *open = strchr(text, '[');
+    const char *close = open ? strchr(open, ']') : nullptr;
+    if (!close) continue;
+    const char *t = open + 1;
+    size_t n = static_cast<size_t>(close - t);
+    used = n >= mine_len && equal_names(t, mine, mine_len) && (n == mine_len || t[mine_len] == '-');
+  }
+  closedir(dir);
+  return used;
+}
+
+// Loads one module file (a path of modules.dep) unless its module is there;
+// the store keeps that the backend loaded it.
 int insert(const ModuleDirs &d, const char *file) {
   char name[kModuleNameMax + 1];
   if (!module_of_path(file, strlen(file), name)) return -EINVAL;
@@ -62,7 +127,20 @@ int insert(const ModuleDirs &d, const char *file) {
   r = static_cast<int>(syscall(SYS_finit_module, fd, "", flags));
   int err = errno;
   close(fd);
+  if (r == 0) record_loaded(name, true);
   return r == 0 || err == EEXIST ? 0 : -err;
+}
+
+// Unloads the module `name` when the backend loaded it and no LED shows a
+// trigger of it: 0 (also when it is not the backend's to unload), -EAGAIN
+// for a trigger in use, else the kernel's -errno.
+int unload_own(const char *name) {
+  if (!loaded_by_backend(name)) return 0;
+  // reason: "<name>: a trigger an LED shows" (left loaded)
+  if (trigger_in_use(name)) return -EAGAIN;
+  if (syscall(SYS_delete_module, name, O_NONBLOCK) != 0 && errno != ENOENT) return -errno;
+  record_loaded(name, false);
+  return 0;
 }
 
 // The running kernel's directories.
@@ -192,12 +270,14 @@ int unload_module(const char *name) {
   Present p = present(d, n);
   int known = find_module(d, n, &line);
   if (p == Present::No) {
+    // Unloaded by another since: what is loaded later is not the backend's.
+    if (loaded_by_backend(n)) record_loaded(n, false);
     free(line);
     return known == 0 || builtin_module(d, n) ? 0 : known;
   }
   if (p == Present::Loaded) {
-    if (syscall(SYS_delete_module, n, O_NONBLOCK) != 0 && errno != ENOENT) r = -errno;
-    if (r == 0 && line) {
+    r = unload_own(n);
+    if (r == 0 && line && present(d, n) == Present::No) {
       // What it needed goes too where nothing else needs it: the kernel
       // refuses to unload a module still in use, and that is no failure.
       char *dep[kMaxDeps];
@@ -205,7 +285,7 @@ int unload_module(const char *name) {
       int k = split_deps(line + strlen(line) + 1, dep);
       for (int i = 0; i < k; ++i)
         if (module_of_path(dep[i], strlen(dep[i]), dn) && present(d, dn) == Present::Loaded)
-          syscall(SYS_delete_module, dn, O_NONBLOCK);
+          unload_own(dn);
     }
   }
   free(line);

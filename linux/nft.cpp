@@ -111,7 +111,7 @@ void relay(const char *line, size_t len) { complain("nft", "%.*s", static_cast<i
 
 }  // namespace
 
-int nft_error(const char *out, size_t size) {
+int nft_error(const char *out, size_t size, bool relay_line) {
   const char *first = nullptr;
   size_t first_len = 0;
   for (const char *p = out; p < out + size;) {
@@ -123,12 +123,12 @@ int nft_error(const char *out, size_t size) {
     }
     int e = memmem(p, len, "Error", 5) ? errno_of(p, len) : 0;
     if (e) {
-      relay(p, len);
+      if (relay_line) relay(p, len);
       return -e;
     }
     p += len + 1;
   }
-  if (first) relay(first, first_len);
+  if (first && relay_line) relay(first, first_len);
   return -EIO;
 }
 
@@ -234,7 +234,7 @@ class ChildStatus {
 
 }  // namespace
 
-int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms) {
+int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms, bool relay) {
   // A program and a pipe; no shell.
   if (len > kMaxNftScript) return -E2BIG;
   // Told here rather than by posix_spawn, which cannot report a failed
@@ -308,10 +308,10 @@ int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms
   size_t size = tail.size - (text - tail.text);
   // A handler of the caller's that reaps every child took nft's status:
   // nft reports every failure on its standard error.
-  if (r == -ECHILD) return size == 0 ? 0 : nft_error(text, size);
+  if (r == -ECHILD) return size == 0 ? 0 : nft_error(text, size, relay);
   if (r != 0) return r;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
-  return nft_error(text, size);
+  return nft_error(text, size, relay);
 }
 
 }  // namespace qvlinux

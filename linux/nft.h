@@ -23,12 +23,15 @@ constexpr uint32_t kNftTimeoutMs = 10000;
 // (said on stderr with the program's path). nft that has not ended after
 // `timeout_ms` is killed: -ETIMEDOUT. Where the caller ignores SIGCHLD, it
 // is back to its default while nft runs, so that nft's status is read.
-int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms = kNftTimeoutMs);
+// `relay` false: nft's error line is not repeated (a failure the caller
+// answers itself).
+int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms = kNftTimeoutMs,
+            bool relay = true);
 
 // The kernel's errno from nft's error output (the last `size` bytes of it
 // at most): the negative errno named at the end of its first error line
 // that names one, in the texts of either C library nft may use, else -EIO.
 // That line (or the first error line) is repeated on stderr.
-int nft_error(const char *out, size_t size);
+int nft_error(const char *out, size_t size, bool relay = true);
 
 }  // namespace qvlinux

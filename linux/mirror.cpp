@@ -194,6 +194,7 @@ struct Found {
   // The u32 hash tables there (u32 keeps them apart from its filters):
   // all but the one holding the backend's filter are another's.
   uint32_t table[8];
+  uint32_t divisor[8];
   int tables;
 };
 
@@ -243,9 +244,15 @@ int take_filter(const nlmsghdr *h, void *ctx) {
   // A u32 classifier also reports its hash tables, which hold no filter:
   // told apart once the backend's filter, and so its table, is known.
   if (u32 && TC_U32_KEY(t->tcm_handle) == 0) {
-    if (f.tables < static_cast<int>(sizeof f.table / sizeof f.table[0]))
+    const nlattr *opt[TCA_U32_MAX + 1];
+    uint32_t divisor = 1;
+    if (tb[TCA_OPTIONS] && qvnl::parse_nested(tb[TCA_OPTIONS], opt, TCA_U32_MAX) &&
+        opt[TCA_U32_DIVISOR] && !qvnl::get_u32(opt[TCA_U32_DIVISOR], &divisor))
+      return -EBADMSG;
+    if (f.tables < static_cast<int>(sizeof f.table / sizeof f.table[0])) {
+      f.divisor[f.tables] = divisor;
       f.table[f.tables++] = TC_U32_HTID(t->tcm_handle);
-    else
+    } else
       ++f.others;
     return 0;
   }
@@ -293,6 +300,29 @@ int remove_filter(Socket &s, int capture, const Found &f) {
   return s.request(m);
 }
 
+// After the backend's u32 filter went: the kernel removes a u32 classifier
+// with the last filter of its qdisc, others' hash tables with it (Linux
+// 6.1 does), and those tables, empty as they were, are made again as they
+// were (their handle and divisor at the same place).
+void keep_tables(Socket &s, int capture, const Found &f) {
+  Found now;
+  if (find_filter(s, capture, *f.place, &now) != 0) return;
+  for (int i = 0; i < f.tables; ++i) {
+    if (f.table[i] == TC_U32_HTID(f.handle)) continue;
+    bool there = false;
+    for (int j = 0; j < now.tables; ++j) there = there || now.table[j] == f.table[i];
+    if (there) continue;
+    Msg m(RTM_NEWTFILTER, NLM_F_CREATE | NLM_F_EXCL);
+    put_tcmsg(m, capture, f.place->parent, f.table[i], f.place->info());
+    m.put_str(TCA_KIND, "u32");
+    m.put_u32(TCA_CHAIN, 0);
+    size_t options = m.begin_nest(TCA_OPTIONS);
+    m.put_u32(TCA_U32_DIVISOR, f.divisor[i]);
+    m.end_nest(options);
+    s.request(m);
+  }
+}
+
 int open_route(Socket &s) { return s.open(NETLINK_ROUTE); }
 
 }  // namespace
@@ -330,8 +360,9 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
   if (r != 0) {
     for (int d = 0; d < 2; ++d) {
       Found f;
-      if (added[d] && find_filter(s, capture, kPlaces[d], &f) == 0 && f.ours)
-        remove_filter(s, capture, f);
+      if (added[d] && find_filter(s, capture, kPlaces[d], &f) == 0 && f.ours &&
+          remove_filter(s, capture, f) == 0 && f.others && !strcmp(f.kind, "u32"))
+        keep_tables(s, capture, f);
     }
     if (made_clsact) {
       bool any;
@@ -369,6 +400,7 @@ QVLINUX_EXPORT int32_t fapi_DisablePortMirror(const char *captureIf, const char 
     if ((r = find_filter(s, capture, p, &f)) != 0) return r;
     if (!f.ours || f.mirror != mirror) continue;
     if ((r = remove_filter(s, capture, f)) != 0) return r;
+    if (f.others && !strcmp(f.kind, "u32")) keep_tables(s, capture, f);
     ++removed;
   }
   if (removed) remove_clsact_if_ours(s, captureIf, capture);

@@ -143,6 +143,8 @@ MODULES_SEEDS = [
     b"\x03kernel/drivers/leds/trigger/ledtrig-timer.ko.zst:\n",
     b"\x05==\nkernel/net/ipv6/ipv6.ko\n==\nkernel/x.ko\n",
     b"\x04/abs/x-y.ko.gz:\n",
+    # A line holding a NUL byte, looked up as "a".
+    b"\x00?\x00\x06nel/a.ko:\x11",
 ]
 EXTRA_SEEDS = {"modules": MODULES_SEEDS}
 

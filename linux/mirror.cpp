@@ -129,17 +129,24 @@ void record_clsact(const char *ifname, int ifindex) {
   qvlinux::write_keyed_lines(&kv, 1);
 }
 
-// Removes the capture interface's clsact qdisc when the backend added it
-// and no filter is left on it.
-void remove_clsact_if_ours(Socket &s, const char *ifname, int ifindex) {
-  if (recorded_clsact(ifname) != ifindex) return;
+// Removes the clsact qdisc unless a filter is on it: 0 when it is gone,
+// 1 when it holds filters, or -errno.
+int remove_empty_clsact(Socket &s, int ifindex) {
   bool any;
-  if (has_filters(s, ifindex, &any) != 0 || any) return;
+  int r = has_filters(s, ifindex, &any);
+  if (r != 0 || any) return r != 0 ? r : 1;
   Msg m(RTM_DELQDISC, 0);
   put_tcmsg(m, ifindex, TC_H_CLSACT, TC_H_MAKE(TC_H_CLSACT, 0), 0);
   m.put_str(TCA_KIND, "clsact");
-  int r = s.request(m);
-  if (r == 0 || r == -ENOENT || r == -EINVAL) record_clsact(ifname, 0);
+  r = s.request(m);
+  return r == -ENOENT || r == -EINVAL ? 0 : r;  // gone already
+}
+
+// Removes the capture interface's clsact qdisc when the backend added it
+// and no filter is left on it.
+void remove_clsact_if_ours(Socket &s, const char *ifname, int ifindex) {
+  if (recorded_clsact(ifname) == ifindex && remove_empty_clsact(s, ifindex) == 0)
+    record_clsact(ifname, 0);
 }
 
 // The mirred action of the backend's filters, as the nest of a filter's
@@ -364,15 +371,7 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
           remove_filter(s, capture, f) == 0 && f.others && !strcmp(f.kind, "u32"))
         keep_tables(s, capture, f);
     }
-    if (made_clsact) {
-      bool any;
-      if (has_filters(s, capture, &any) == 0 && !any) {
-        Msg m(RTM_DELQDISC, 0);
-        put_tcmsg(m, capture, TC_H_CLSACT, TC_H_MAKE(TC_H_CLSACT, 0), 0);
-        m.put_str(TCA_KIND, "clsact");
-        s.request(m);
-      }
-    }
+    if (made_clsact) remove_empty_clsact(s, capture);
     return r;
   }
   // The store keeps whether the qdisc is the backend's; one found there

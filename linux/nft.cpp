@@ -296,12 +296,14 @@ int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms
   close(err[0]);
   int status = 0;
   if (r == 0) r = wait_until(pid, deadline, &status);
-  if (r == -ETIMEDOUT) {
+  if (r != 0 && r != -ECHILD) {
+    // Out of time (or unable to wait): nft goes, whatever it was doing.
     kill(pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     // reason: "<path>: no answer within <ms> ms, killed"
-    complain(nft, "no answer within %u ms, killed", static_cast<unsigned>(timeout_ms));
+    if (r == -ETIMEDOUT)
+      complain(nft, "no answer within %u ms, killed", static_cast<unsigned>(timeout_ms));
     return r;
   }
   const char *text = tail.start();
@@ -309,7 +311,6 @@ int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms
   // A handler of the caller's that reaps every child took nft's status:
   // nft reports every failure on its standard error.
   if (r == -ECHILD) return size == 0 ? 0 : nft_error(text, size, relay);
-  if (r != 0) return r;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
   return nft_error(text, size, relay);
 }

@@ -52,13 +52,14 @@ Present present(const ModuleDirs &d, const char *name) {
 // not the backend's to take away).
 struct ModuleKey {
   char key[kModuleNameMax + 8];
-  explicit ModuleKey(const char *name) {
+  void set(const char *name) {
     memcpy(key, "module.", 7);
     strcpy(key + 7, name);
   }
 };
 bool loaded_by_backend(const char *name) {
-  ModuleKey k(name);
+  ModuleKey k;
+  k.set(name);
   bool ours = false;
   read_keyed_lines([&](const KeyedLine &line) {
     if (line.key_len != strlen(k.key) || memcmp(line.key, k.key, line.key_len)) return 0;
@@ -67,11 +68,22 @@ bool loaded_by_backend(const char *name) {
   });
   return ours;
 }
-void record_loaded(const char *name, bool loaded) {
-  ModuleKey k(name);
-  const KeyValue kv = {k.key, loaded ? "1" : "0"};
-  write_keyed_lines(&kv, 1);
-}
+
+constexpr int kMaxDeps = 64;
+
+// The modules one call loaded or unloaded, written to the store at once.
+struct Changed {
+  ModuleKey key[kMaxDeps + 1];
+  int n = 0;
+  void add(const char *name) {
+    if (n < kMaxDeps + 1) key[n++].set(name);
+  }
+  void record(bool loaded) const {
+    KeyValue kv[kMaxDeps + 1];
+    for (int i = 0; i < n; ++i) kv[i] = {key[i].key, loaded ? "1" : "0"};
+    if (n) write_keyed_lines(kv, static_cast<size_t>(n));
+  }
+};
 
 // Whether an LED shows a trigger of the module `name` (normalized): the
 // module ledtrig_<x> gives the trigger <x> ('-' and '_' alike) and those
@@ -109,9 +121,9 @@ bool trigger_in_use(const char *name) {
   return used;
 }
 
-// Loads one module file (a path of modules.dep) unless its module is there;
-// the store keeps that the backend loaded it.
-int insert(const ModuleDirs &d, const char *file) {
+// Loads one module file (a path of modules.dep) unless its module is there,
+// adding it to `loaded` when it loads it.
+int insert(const ModuleDirs &d, const char *file, Changed *loaded) {
   char name[kModuleNameMax + 1];
   if (!module_of_path(file, strlen(file), name)) return -EINVAL;
   if (present(d, name) != Present::No) return 0;
@@ -127,19 +139,20 @@ int insert(const ModuleDirs &d, const char *file) {
   r = static_cast<int>(syscall(SYS_finit_module, fd, "", flags));
   int err = errno;
   close(fd);
-  if (r == 0) record_loaded(name, true);
+  if (r == 0) loaded->add(name);
   return r == 0 || err == EEXIST ? 0 : -err;
 }
 
 // Unloads the module `name` when the backend loaded it and no LED shows a
-// trigger of it: 0 (also when it is not the backend's to unload), -EAGAIN
-// for a trigger in use, else the kernel's -errno.
-int unload_own(const char *name) {
+// trigger of it, adding it to `unloaded`: 0 (also when it is not the
+// backend's to unload), -EAGAIN for a trigger in use, else the kernel's
+// -errno.
+int unload_own(const char *name, Changed *unloaded) {
   if (!loaded_by_backend(name)) return 0;
   // reason: "<name>: a trigger an LED shows" (left loaded)
   if (trigger_in_use(name)) return -EAGAIN;
   if (syscall(SYS_delete_module, name, O_NONBLOCK) != 0 && errno != ENOENT) return -errno;
-  record_loaded(name, false);
+  unloaded->add(name);
   return 0;
 }
 
@@ -164,8 +177,6 @@ int kernel_module(const char *name, Kernel *k) {
   normalize(name, k->name);
   return kernel_dirs(&k->dirs, k->lib);
 }
-
-constexpr int kMaxDeps = 64;
 
 // The files a modules.dep line names after its colon, split in place at
 // the blanks: their number, or -E2BIG for more than kMaxDeps.
@@ -254,9 +265,11 @@ int load_module(const char *name) {
   char *dep[kMaxDeps];
   int k = split_deps(line + strlen(line) + 1, dep);
   if (k < 0) r = k;
-  while (r == 0 && k > 0) r = insert(d, dep[--k]);
-  if (r == 0) r = insert(d, line);
+  Changed loaded;
+  while (r == 0 && k > 0) r = insert(d, dep[--k], &loaded);
+  if (r == 0) r = insert(d, line, &loaded);
   free(line);
+  loaded.record(true);
   return r;
 }
 
@@ -269,14 +282,16 @@ int unload_module(const char *name) {
   char *line = nullptr;
   Present p = present(d, n);
   int known = find_module(d, n, &line);
+  Changed unloaded;
   if (p == Present::No) {
     // Unloaded by another since: what is loaded later is not the backend's.
-    if (loaded_by_backend(n)) record_loaded(n, false);
+    if (loaded_by_backend(n)) unloaded.add(n);
+    unloaded.record(false);
     free(line);
     return known == 0 || builtin_module(d, n) ? 0 : known;
   }
   if (p == Present::Loaded) {
-    r = unload_own(n);
+    r = unload_own(n, &unloaded);
     if (r == 0 && line && present(d, n) == Present::No) {
       // What it needed goes too where nothing else needs it: the kernel
       // refuses to unload a module still in use, and that is no failure.
@@ -285,10 +300,11 @@ int unload_module(const char *name) {
       int k = split_deps(line + strlen(line) + 1, dep);
       for (int i = 0; i < k; ++i)
         if (module_of_path(dep[i], strlen(dep[i]), dn) && present(d, dn) == Present::Loaded)
-          unload_own(dn);
+          unload_own(dn, &unloaded);
     }
   }
   free(line);
+  unloaded.record(false);
   return r;
 }
 

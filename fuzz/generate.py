@@ -214,6 +214,28 @@ def netlink_seeds():
     }
 
 
+def modules_words(src):
+    linux = sources("linux")
+    words = re.findall(r'"(\.ko[^"]*)"', linux)
+    return words + [".ko", ".ko.xz", ".ko.gz", ".ko.zst", ":", ": ", " ", "\t", "\n", "\n==\n",
+                    "/", "kernel/", "kernel/net/sched/", "-", "_", "\x00", "x" * 56]
+
+
+# Seeds of targets whose input no golden table holds: the first byte picks
+# the module looked for (fuzz/modules.cpp).
+MODULES_SEEDS = [
+    b"\x01kernel/net/sched/act_mirred.ko:\nkernel/net/netfilter/nf_tables.ko.xz: "
+    b"kernel/net/netfilter/nfnetlink.ko.xz\n==\nkernel/net/ipv6/ipv6.ko\n",
+    b"\x02kernel/net/netfilter/nf_tables.ko.xz: kernel/net/netfilter/nfnetlink.ko.xz\n",
+    b"\x03kernel/drivers/leds/trigger/ledtrig-timer.ko.zst:\n",
+    b"\x05==\nkernel/net/ipv6/ipv6.ko\n==\nkernel/x.ko\n",
+    b"\x04/abs/x-y.ko.gz:\n",
+    # A line holding a NUL byte, looked up as "a".
+    b"\x00?\x00\x06nel/a.ko:\x11",
+]
+EXTRA_SEEDS["modules"] = MODULES_SEEDS
+
+
 DICTIONARIES = {
     "netlink": netlink_words,
     "args": args_words,
@@ -224,6 +246,7 @@ DICTIONARIES = {
     "batch": batch_words,
     "led_files": led_files_words,
     "linux_conf": linux_conf_words,
+    "modules": modules_words,
 }
 
 

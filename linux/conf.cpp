@@ -203,7 +203,12 @@ const char *take_path(const Line &l, void *t, Config::Once bit, char *dst) {
   copy(dst, kPathSize, l.word[1]);
   return nullptr;
 }
-const char *take_nft(const Line &l, void *t) { return take_path(l, t, Config::kNft, cfg(t).nft); }
+// nft's path, then how long it may take: 100 to 600000 ms.
+const char *take_nft(const Line &l, void *t) {
+  if (l.nwords > 2 && !parse_number(l.word[2], 100, 600000, &cfg(t).nft_timeout_ms))
+    return "time limit not in 100..600000 ms";
+  return take_path(l, t, Config::kNft, cfg(t).nft);
+}
 const char *take_store(const Line &l, void *t) {
   return take_path(l, t, Config::kStore, cfg(t).store);
 }
@@ -219,7 +224,7 @@ const char *take_offload(const Line &l, void *t) {
 const qvconf::Directive kDirectives[] = {
     {"port", 2, 2, take_port},     {"module", 1, 1, take_module},   {"led", 2, 2, take_led},
     {"state", 2, 2, take_state},   {"pattern", 2, 4, take_pattern}, {"event", 2, 2, take_event},
-    {"window", 1, 1, take_window}, {"nft", 1, 1, take_nft},         {"offload", 1, 1, take_offload},
+    {"window", 1, 1, take_window}, {"nft", 1, 2, take_nft},         {"offload", 1, 1, take_offload},
     {"store", 1, 1, take_store},
 };
 
@@ -227,6 +232,7 @@ void defaults(Config &c) {
   memset(&c, 0, sizeof c);
   for (int8_t &led : c.state_led) led = -1;
   c.window_ms = 100;
+  c.nft_timeout_ms = 10000;
   static const char kNft[] = "/usr/sbin/nft", kStore[] = "/var/lib/quorvel/linux.state";
   memcpy(c.nft, kNft, sizeof kNft);
   memcpy(c.store, kStore, sizeof kStore);

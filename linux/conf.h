@@ -43,6 +43,7 @@ struct Config {
   Event event[kEvents];        // ProcessorStat counters, in record order
   uint32_t window_ms;          // counting window of the processor counters
   char nft[kPathSize];         // the nft program
+  uint32_t nft_timeout_ms;     // how long nft may take before it is killed
   bool offload;                // hardware offload of the flowtable
   char store[kPathSize];       // the durable store
   // The directives given once so far, while the file is read.

@@ -136,24 +136,27 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
   for (int i = 0; i < kEvents && r == 0; ++i)
     if (fd[i] >= 0 && ioctl(fd[i], PERF_EVENT_IOC_ENABLE, 0) != 0) r = -errno;
   if (r == 0 && stat->eventMask) r = sleep_ms(c->window_ms);
+  // One window for all: every event is stopped before any is read, and
+  // all are read before any is closed (closing a CPU-wide event can take
+  // longer than the window on a slow processor).
+  for (int i = 0; i < kEvents && r == 0; ++i)
+    if (fd[i] >= 0 && ioctl(fd[i], PERF_EVENT_IOC_DISABLE, 0) != 0) r = -errno;
   uint64_t count[kEvents] = {};
-  for (int i = 0; i < kEvents; ++i) {
+  for (int i = 0; i < kEvents && r == 0; ++i) {
     if (fd[i] < 0) continue;
-    if (r == 0 && ioctl(fd[i], PERF_EVENT_IOC_DISABLE, 0) != 0) r = -errno;
     uint64_t v[3];  // value, time enabled, time running
-    if (r == 0) {
-      ssize_t n = read(fd[i], v, sizeof v);
-      if (n != static_cast<ssize_t>(sizeof v))
-        r = n < 0 ? -errno : -EIO;
-      else if (v[2] == 0)
-        r = -EBUSY;          // never on a counter: other events held them all
-      else if (v[2] < v[1])  // shared a counter with others: scaled up
-        count[i] = static_cast<uint64_t>(static_cast<double>(v[0]) * v[1] / v[2]);
-      else
-        count[i] = v[0];
-    }
-    close(fd[i]);
+    ssize_t n = read(fd[i], v, sizeof v);
+    if (n != static_cast<ssize_t>(sizeof v))
+      r = n < 0 ? -errno : -EIO;
+    else if (v[2] == 0)
+      r = -EBUSY;          // never on a counter: other events held them all
+    else if (v[2] < v[1])  // shared a counter with others: scaled up
+      count[i] = static_cast<uint64_t>(static_cast<double>(v[0]) * v[1] / v[2]);
+    else
+      count[i] = v[0];
   }
+  for (int f : fd)
+    if (f >= 0) close(f);
   if (r != 0) return r;
   uint64_t *field[kEvents] = {&stat->instructions,          &stat->icacheMissStallCycles,
                               &stat->dcacheMissStallCycles, &stat->itlbMissCycles,

@@ -10,9 +10,11 @@
 // protocol "all", chain 0, and the cookie kCookie on their action. (The two
 // directions differ in priority because the u32 classifier shares its hash
 // tables between the two directions of a qdisc, keeping apart only those
-// of different priorities.) Disabling removes those and nothing else;
-// the clsact qdisc stays, with whatever other filters it holds. A capture
-// interface mirrors to one interface at a time.
+// of different priorities.) Disabling removes those and nothing else. The
+// clsact qdisc goes too when the backend added it (the store remembers
+// that: "clsact.<capture> <ifindex>") and no filter is left on it; one that
+// was there before stays. A capture interface mirrors to one interface at
+// a time.
 #include <arpa/inet.h>
 #include <linux/if_ether.h>
 #include <linux/pkt_cls.h>
@@ -20,8 +22,11 @@
 #include <linux/rtnetlink.h>
 #include <linux/tc_act/tc_mirred.h>
 #include <net/if.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include "keyed_store.h"
 #include "netlink.h"
 #include "ops.h"
 
@@ -60,12 +65,88 @@ tcmsg *put_tcmsg(Msg &m, int ifindex, uint32_t parent, uint32_t handle, uint32_t
   return t;
 }
 
-// The clsact qdisc, made unless it is there.
-int add_clsact(Socket &s, int ifindex) {
-  Msg m(RTM_NEWQDISC, NLM_F_CREATE);
+// The clsact qdisc, made unless it is there: *added when this call made it.
+int add_clsact(Socket &s, int ifindex, bool *added) {
+  *added = false;
+  const uint16_t kTries[] = {NLM_F_CREATE | NLM_F_EXCL, NLM_F_CREATE};
+  for (uint16_t flags : kTries) {
+    Msg m(RTM_NEWQDISC, flags);
+    put_tcmsg(m, ifindex, TC_H_CLSACT, TC_H_MAKE(TC_H_CLSACT, 0), 0);
+    m.put_str(TCA_KIND, "clsact");
+    int r = s.request(m);
+    // Another qdisc there: asked again without NLM_F_EXCL, the kernel
+    // takes a clsact one as it is and refuses another kind.
+    if (r == -EEXIST && (flags & NLM_F_EXCL)) continue;
+    *added = r == 0 && (flags & NLM_F_EXCL);
+    return r;
+  }
+  return -EEXIST;
+}
+
+// Whether a direction of the interface holds any filter, of any priority:
+// 0 and *any, or -errno.
+int count_any(const nlmsghdr *h, void *ctx) {
+  if (h->nlmsg_type == RTM_NEWTFILTER) *static_cast<bool *>(ctx) = true;
+  return 0;
+}
+int has_filters(Socket &s, int ifindex, bool *any) {
+  *any = false;
+  const uint32_t kParents[] = {TC_H_MIN_INGRESS, TC_H_MIN_EGRESS};
+  for (uint32_t parent : kParents) {
+    Msg m(RTM_GETTFILTER, 0);
+    put_tcmsg(m, ifindex, TC_H_MAKE(TC_H_CLSACT, parent), 0, 0);
+    int r = s.dump(m, count_any, any);
+    if (r != 0) return r;
+  }
+  return 0;
+}
+
+// The store's record of the clsact qdisc the backend added to the capture
+// interface: its key, and the interface index it holds (0: none).
+struct ClsactKey {
+  char key[IFNAMSIZ + 8];
+  explicit ClsactKey(const char *ifname) { snprintf(key, sizeof key, "clsact.%s", ifname); }
+};
+int recorded_clsact(const char *ifname) {
+  ClsactKey k(ifname);
+  int index = 0;
+  qvlinux::read_keyed_lines([&](const qvlinux::KeyedLine &line) {
+    if (line.key_len == strlen(k.key) && !memcmp(line.key, k.key, line.key_len)) {
+      char v[16] = {};
+      memcpy(v, line.value, line.value_len < sizeof v - 1 ? line.value_len : sizeof v - 1);
+      index = atoi(v);
+      return 1;
+    }
+    return 0;
+  });
+  return index;
+}
+void record_clsact(const char *ifname, int ifindex) {
+  ClsactKey k(ifname);
+  char v[16];
+  snprintf(v, sizeof v, "%d", ifindex);
+  const qvlinux::KeyValue kv = {k.key, v};
+  qvlinux::write_keyed_lines(&kv, 1);
+}
+
+// Removes the clsact qdisc unless a filter is on it: 0 when it is gone,
+// 1 when it holds filters, or -errno.
+int remove_empty_clsact(Socket &s, int ifindex) {
+  bool any;
+  int r = has_filters(s, ifindex, &any);
+  if (r != 0 || any) return r != 0 ? r : 1;
+  Msg m(RTM_DELQDISC, 0);
   put_tcmsg(m, ifindex, TC_H_CLSACT, TC_H_MAKE(TC_H_CLSACT, 0), 0);
   m.put_str(TCA_KIND, "clsact");
-  return s.request(m);
+  r = s.request(m);
+  return r == -ENOENT || r == -EINVAL ? 0 : r;  // gone already
+}
+
+// Removes the capture interface's clsact qdisc when the backend added it
+// and no filter is left on it.
+void remove_clsact_if_ours(Socket &s, const char *ifname, int ifindex) {
+  if (recorded_clsact(ifname) == ifindex && remove_empty_clsact(s, ifindex) == 0)
+    record_clsact(ifname, 0);
 }
 
 // The mirred action of the backend's filters, as the nest of a filter's
@@ -117,6 +198,11 @@ struct Found {
   char kind[16];    // classifier
   int mirror;       // and the interface it mirrors to
   int others;       // filters at that place that are not the backend's
+  // The u32 hash tables there (u32 keeps them apart from its filters):
+  // all but the one holding the backend's filter are another's.
+  uint32_t table[8];
+  uint32_t divisor[8];
+  int tables;
 };
 
 // The mirred target of an action list holding the backend's mark: the
@@ -159,8 +245,24 @@ int take_filter(const nlmsghdr *h, void *ctx) {
   const char *kind = static_cast<const char *>(qvnl::payload(tb[TCA_KIND]));
   size_t klen = strnlen(kind, qvnl::payload_len(tb[TCA_KIND]));
   bool u32 = klen == 3 && !memcmp(kind, "u32", 3);
-  // A u32 classifier also reports its hash tables, which hold no filter.
-  if (u32 && TC_U32_KEY(t->tcm_handle) == 0) return 0;
+  // Each classifier at the place is listed first on its own, without a
+  // handle: no filter.
+  if (t->tcm_handle == 0) return 0;
+  // A u32 classifier also reports its hash tables, which hold no filter:
+  // told apart once the backend's filter, and so its table, is known.
+  if (u32 && TC_U32_KEY(t->tcm_handle) == 0) {
+    const nlattr *opt[TCA_U32_MAX + 1];
+    uint32_t divisor = 1;
+    if (tb[TCA_OPTIONS] && qvnl::parse_nested(tb[TCA_OPTIONS], opt, TCA_U32_MAX) &&
+        opt[TCA_U32_DIVISOR] && !qvnl::get_u32(opt[TCA_U32_DIVISOR], &divisor))
+      return -EBADMSG;
+    if (f.tables < static_cast<int>(sizeof f.table / sizeof f.table[0])) {
+      f.divisor[f.tables] = divisor;
+      f.table[f.tables++] = TC_U32_HTID(t->tcm_handle);
+    } else
+      ++f.others;
+    return 0;
+  }
   int target = 0;
   const nlattr *opt[TCA_MATCHALL_MAX > TCA_U32_MAX ? TCA_MATCHALL_MAX + 1 : TCA_U32_MAX + 1];
   bool matchall = klen == 8 && !memcmp(kind, "matchall", 8);
@@ -187,7 +289,12 @@ int find_filter(Socket &s, int capture, const Place &p, Found *f) {
   Msg m(RTM_GETTFILTER, 0);
   put_tcmsg(m, capture, p.parent, 0, p.info());
   m.put_u32(TCA_CHAIN, 0);
-  return s.dump(m, take_filter, f);
+  int r = s.dump(m, take_filter, f);
+  // Every table is another's but the one of the backend's own filter, whose
+  // priority would otherwise be the backend's alone.
+  for (int i = 0; i < f->tables; ++i)
+    if (!f->ours || f->table[i] != TC_U32_HTID(f->handle)) ++f->others;
+  return r;
 }
 
 // Removes the backend's filter found: the whole priority when nothing else
@@ -198,6 +305,29 @@ int remove_filter(Socket &s, int capture, const Found &f) {
   m.put_u32(TCA_CHAIN, 0);
   if (f.others) m.put_str(TCA_KIND, f.kind);
   return s.request(m);
+}
+
+// After the backend's u32 filter went: the kernel removes a u32 classifier
+// with the last filter of its qdisc, others' hash tables with it (Linux
+// 6.1 does), and those tables, empty as they were, are made again as they
+// were (their handle and divisor at the same place).
+void keep_tables(Socket &s, int capture, const Found &f) {
+  Found now;
+  if (find_filter(s, capture, *f.place, &now) != 0) return;
+  for (int i = 0; i < f.tables; ++i) {
+    if (f.table[i] == TC_U32_HTID(f.handle)) continue;
+    bool there = false;
+    for (int j = 0; j < now.tables; ++j) there = there || now.table[j] == f.table[i];
+    if (there) continue;
+    Msg m(RTM_NEWTFILTER, NLM_F_CREATE | NLM_F_EXCL);
+    put_tcmsg(m, capture, f.place->parent, f.table[i], f.place->info());
+    m.put_str(TCA_KIND, "u32");
+    m.put_u32(TCA_CHAIN, 0);
+    size_t options = m.begin_nest(TCA_OPTIONS);
+    m.put_u32(TCA_U32_DIVISOR, f.divisor[i]);
+    m.end_nest(options);
+    s.request(m);
+  }
 }
 
 int open_route(Socket &s) { return s.open(NETLINK_ROUTE); }
@@ -214,12 +344,15 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
   if (r != 0) return r;
   if (capture == mirror) return -EINVAL;  // its own copies would loop back
   Socket s;
-  if ((r = open_route(s)) != 0 || (r = add_clsact(s, capture)) != 0) return r;
+  bool made_clsact;
+  if ((r = open_route(s)) != 0 || (r = add_clsact(s, capture, &made_clsact)) != 0) return r;
   bool added[2] = {false, false};
+  bool mirrored = false;  // a filter of the backend's was there already
   for (int d = 0; d < 2 && r == 0; ++d) {
     Found f;
     if ((r = find_filter(s, capture, kPlaces[d], &f)) != 0) break;
     if (f.ours) {
+      mirrored = true;
       // Already mirrored there; to another interface, it is not ours to undo.
       if (f.mirror != mirror) r = -EEXIST;
       continue;
@@ -234,10 +367,19 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
   if (r != 0) {
     for (int d = 0; d < 2; ++d) {
       Found f;
-      if (added[d] && find_filter(s, capture, kPlaces[d], &f) == 0 && f.ours)
-        remove_filter(s, capture, f);
+      if (added[d] && find_filter(s, capture, kPlaces[d], &f) == 0 && f.ours &&
+          remove_filter(s, capture, f) == 0 && f.others && !strcmp(f.kind, "u32"))
+        keep_tables(s, capture, f);
     }
+    if (made_clsact) remove_empty_clsact(s, capture);
+    return r;
   }
+  // The store keeps whether the qdisc is the backend's; one found there
+  // without a filter of the backend's on it is another's.
+  if (made_clsact)
+    record_clsact(captureIf, capture);
+  else if (!mirrored && recorded_clsact(captureIf) == capture)
+    record_clsact(captureIf, 0);
   return r;
 }
 
@@ -257,7 +399,9 @@ QVLINUX_EXPORT int32_t fapi_DisablePortMirror(const char *captureIf, const char 
     if ((r = find_filter(s, capture, p, &f)) != 0) return r;
     if (!f.ours || f.mirror != mirror) continue;
     if ((r = remove_filter(s, capture, f)) != 0) return r;
+    if (f.others && !strcmp(f.kind, "u32")) keep_tables(s, capture, f);
     ++removed;
   }
+  if (removed) remove_clsact_if_ours(s, captureIf, capture);
   return removed ? 0 : -ENOENT;
 }

@@ -1,6 +1,7 @@
 // Kernel modules of the backend: see modules.h.
 #include "modules.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/module.h>
@@ -11,6 +12,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "keyed_store.h"
 #include "sysfs.h"
 
 namespace qvlinux {
@@ -45,8 +47,83 @@ Present present(const ModuleDirs &d, const char *name) {
   return exists(path) ? Present::BuiltIn : Present::No;
 }
 
-// Loads one module file (a path of modules.dep) unless its module is there.
-int insert(const ModuleDirs &d, const char *file) {
+// The store's record of the modules the backend loaded itself, "module.<name>
+// 1": only those are ever unloaded (one loaded at boot, or by another, is
+// not the backend's to take away).
+struct ModuleKey {
+  char key[kModuleNameMax + 8];
+  void set(const char *name) {
+    memcpy(key, "module.", 7);
+    strcpy(key + 7, name);
+  }
+};
+bool loaded_by_backend(const char *name) {
+  ModuleKey k;
+  k.set(name);
+  bool ours = false;
+  read_keyed_lines([&](const KeyedLine &line) {
+    if (line.key_len != strlen(k.key) || memcmp(line.key, k.key, line.key_len)) return 0;
+    ours = line.value_len == 1 && line.value[0] == '1';
+    return 1;
+  });
+  return ours;
+}
+
+constexpr int kMaxDeps = 64;
+
+// The modules one call loaded or unloaded, written to the store at once.
+struct Changed {
+  ModuleKey key[kMaxDeps + 1];
+  int n = 0;
+  void add(const char *name) {
+    if (n < kMaxDeps + 1) key[n++].set(name);
+  }
+  void record(bool loaded) const {
+    KeyValue kv[kMaxDeps + 1];
+    for (int i = 0; i < n; ++i) kv[i] = {key[i].key, loaded ? "1" : "0"};
+    if (n) write_keyed_lines(kv, static_cast<size_t>(n));
+  }
+};
+
+// Whether an LED shows a trigger of the module `name` (normalized): the
+// module ledtrig_<x> gives the trigger <x> ('-' and '_' alike) and those
+// named <x>-...
+bool equal_names(const char *a, const char *b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i] == '-' ? '_' : a[i], y = b[i] == '-' ? '_' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+bool trigger_in_use(const char *name) {
+  static const char kPrefix[] = "ledtrig_";
+  if (strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return false;
+  const char *mine = name + sizeof kPrefix - 1;
+  size_t mine_len = strlen(mine);
+  DIR *dir = opendir("/sys/class/leds");
+  if (!dir) return false;
+  bool used = false;
+  while (struct dirent *e = used ? nullptr : readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    char path[kPath], text[4096];
+    if (qvsysfs::make_path(path, sizeof path, "/sys/class/leds/%s/trigger", e->d_name) != 0 ||
+        qvsysfs::read_value(path, text, sizeof text) < 0)
+      continue;
+    // The trigger shown is the one in brackets.
+    const char *open = strchr(text, '[');
+    const char *close = open ? strchr(open, ']') : nullptr;
+    if (!close) continue;
+    const char *t = open + 1;
+    size_t n = static_cast<size_t>(close - t);
+    used = n >= mine_len && equal_names(t, mine, mine_len) && (n == mine_len || t[mine_len] == '-');
+  }
+  closedir(dir);
+  return used;
+}
+
+// Loads one module file (a path of modules.dep) unless its module is there,
+// adding it to `loaded` when it loads it.
+int insert(const ModuleDirs &d, const char *file, Changed *loaded) {
   char name[kModuleNameMax + 1];
   if (!module_of_path(file, strlen(file), name)) return -EINVAL;
   if (present(d, name) != Present::No) return 0;
@@ -62,7 +139,21 @@ int insert(const ModuleDirs &d, const char *file) {
   r = static_cast<int>(syscall(SYS_finit_module, fd, "", flags));
   int err = errno;
   close(fd);
+  if (r == 0) loaded->add(name);
   return r == 0 || err == EEXIST ? 0 : -err;
+}
+
+// Unloads the module `name` when the backend loaded it and no LED shows a
+// trigger of it, adding it to `unloaded`: 0 (also when it is not the
+// backend's to unload), -EAGAIN for a trigger in use, else the kernel's
+// -errno.
+int unload_own(const char *name, Changed *unloaded) {
+  if (!loaded_by_backend(name)) return 0;
+  // reason: "<name>: a trigger an LED shows" (left loaded)
+  if (trigger_in_use(name)) return -EAGAIN;
+  if (syscall(SYS_delete_module, name, O_NONBLOCK) != 0 && errno != ENOENT) return -errno;
+  unloaded->add(name);
+  return 0;
 }
 
 // The running kernel's directories.
@@ -86,8 +177,6 @@ int kernel_module(const char *name, Kernel *k) {
   normalize(name, k->name);
   return kernel_dirs(&k->dirs, k->lib);
 }
-
-constexpr int kMaxDeps = 64;
 
 // The files a modules.dep line names after its colon, split in place at
 // the blanks: their number, or -E2BIG for more than kMaxDeps.
@@ -132,7 +221,7 @@ bool builtin_module(const ModuleDirs &d, const char *name) {
   if (qvsysfs::make_path(path, sizeof path, "%s/modules.builtin", d.lib) != 0) return false;
   return qvsysfs::find_line(path, [name](const char *line, size_t n) {
            char got[kModuleNameMax + 1];
-           return module_of_path(line, n, got) && !strcmp(got, name);
+           return !memchr(line, '\0', n) && module_of_path(line, n, got) && !strcmp(got, name);
          }) > 0;
 }
 
@@ -143,14 +232,18 @@ int find_module(const ModuleDirs &d, const char *name, char **out) {
   if (r != 0) return r;
   int err = -ENOENT;
   qvsysfs::find_line(path, [name, out, &err](const char *line, size_t n) {
+    // A line holding a NUL byte is no line of depmod's: it names no file.
+    if (memchr(line, '\0', n)) return false;
     const char *colon = static_cast<const char *>(memchr(line, ':', n));
     char got[kModuleNameMax + 1];
     if (!colon || !module_of_path(line, colon - line, got) || strcmp(got, name)) return false;
-    *out = strdup(line);
+    *out = static_cast<char *>(malloc(n + 1));
     if (!*out) {
       err = -ENOMEM;
       return true;
     }
+    memcpy(*out, line, n);
+    (*out)[n] = '\0';
     (*out)[colon - line] = '\0';
     err = 0;
     return true;
@@ -172,9 +265,11 @@ int load_module(const char *name) {
   char *dep[kMaxDeps];
   int k = split_deps(line + strlen(line) + 1, dep);
   if (k < 0) r = k;
-  while (r == 0 && k > 0) r = insert(d, dep[--k]);
-  if (r == 0) r = insert(d, line);
+  Changed loaded;
+  while (r == 0 && k > 0) r = insert(d, dep[--k], &loaded);
+  if (r == 0) r = insert(d, line, &loaded);
   free(line);
+  loaded.record(true);
   return r;
 }
 
@@ -187,13 +282,17 @@ int unload_module(const char *name) {
   char *line = nullptr;
   Present p = present(d, n);
   int known = find_module(d, n, &line);
+  Changed unloaded;
   if (p == Present::No) {
+    // Unloaded by another since: what is loaded later is not the backend's.
+    if (loaded_by_backend(n)) unloaded.add(n);
+    unloaded.record(false);
     free(line);
     return known == 0 || builtin_module(d, n) ? 0 : known;
   }
   if (p == Present::Loaded) {
-    if (syscall(SYS_delete_module, n, O_NONBLOCK) != 0 && errno != ENOENT) r = -errno;
-    if (r == 0 && line) {
+    r = unload_own(n, &unloaded);
+    if (r == 0 && line && present(d, n) == Present::No) {
       // What it needed goes too where nothing else needs it: the kernel
       // refuses to unload a module still in use, and that is no failure.
       char *dep[kMaxDeps];
@@ -201,10 +300,11 @@ int unload_module(const char *name) {
       int k = split_deps(line + strlen(line) + 1, dep);
       for (int i = 0; i < k; ++i)
         if (module_of_path(dep[i], strlen(dep[i]), dn) && present(d, dn) == Present::Loaded)
-          syscall(SYS_delete_module, dn, O_NONBLOCK);
+          unload_own(dn, &unloaded);
     }
   }
   free(line);
+  unloaded.record(false);
   return r;
 }
 

@@ -28,15 +28,18 @@ struct ModuleDirs {
   const char *sys;  // "/sys/module"
 };
 
-// Loads the module `name` after the modules it depends on: 0 when it is
-// loaded (or was already, or is built in); -EINVAL for a name that is no
-// module name, -ENOENT for one the kernel has no module of, else the
-// kernel's -errno.
+// Loads the module `name` after the modules it depends on, keeping in the
+// durable store each one it loaded: 0 when it is loaded (or was already, or is built in); -EINVAL
+// for a name that is no module name, -ENOENT for one the kernel has no module of, else the kernel's
+// -errno.
 int load_module(const char *name);
 // Unloads the module `name`, then those it depended on that nothing uses
-// any more (these stay loaded when the kernel refuses). 0 when it is not
-// loaded afterwards (or is built in, which cannot be unloaded); -EINVAL,
-// -ENOENT as above, else the kernel's -errno (-EAGAIN: still in use).
+// any more (these stay loaded when the kernel refuses), each only when the
+// backend loaded it itself (the durable store keeps which it did) and no
+// LED shows a trigger of it. 0 when it is not loaded afterwards, is built
+// in (which cannot be unloaded) or is not the backend's; -EINVAL, -ENOENT
+// as above, else the kernel's -errno (-EAGAIN: still in use, by an LED
+// too).
 int unload_module(const char *name);
 
 // The parts the two above are made of, on the directories given.

@@ -3,9 +3,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "conf.h"
@@ -14,17 +17,89 @@ namespace qvlinux {
 
 namespace {
 
-// nft ends every error report with the C library's text for the errno,
-// after the last ": " of the line ("netlink: Error: cache initialization
-// failed: Operation not permitted"). The child runs in the C locale, and on
-// one system nft and the backend share the C library and so its texts.
+// What nft's error reports end with: the text of the C library that nft
+// was built with for the kernel's errno, after the last ": " of the line
+// ("netlink: Error: cache initialization failed: Operation not
+// permitted"). That library need not be the backend's own, so the texts of
+// both C libraries a gateway may have are known here, each against this
+// system's errno of the same name (the numbers differ between
+// architectures); the backend's own strerror() covers the rest.
+struct ErrnoText {
+  int err;
+  const char *text;
+};
+const ErrnoText kErrnoTexts[] = {
+    {EPERM, "Operation not permitted"},
+    {ENOENT, "No such file or directory"},
+    {ESRCH, "No such process"},
+    {EINTR, "Interrupted system call"},
+    {EIO, "Input/output error"},
+    {EIO, "I/O error"},
+    {ENXIO, "No such device or address"},
+    {E2BIG, "Argument list too long"},
+    {EBADF, "Bad file descriptor"},
+    {EAGAIN, "Resource temporarily unavailable"},
+    {ENOMEM, "Cannot allocate memory"},
+    {ENOMEM, "Out of memory"},
+    {EACCES, "Permission denied"},
+    {EFAULT, "Bad address"},
+    {EBUSY, "Device or resource busy"},
+    {EBUSY, "Resource busy"},
+    {EEXIST, "File exists"},
+    {ENODEV, "No such device"},
+    {ENOTDIR, "Not a directory"},
+    {EISDIR, "Is a directory"},
+    {EINVAL, "Invalid argument"},
+    {ENFILE, "Too many open files in system"},
+    {EMFILE, "Too many open files"},
+    {EMFILE, "No file descriptors available"},
+    {ENOSPC, "No space left on device"},
+    {EROFS, "Read-only file system"},
+    {ERANGE, "Numerical result out of range"},
+    {ERANGE, "Result not representable"},
+    {EDEADLK, "Resource deadlock avoided"},
+    {EDEADLK, "Resource deadlock would occur"},
+    {ENAMETOOLONG, "File name too long"},
+    {ENAMETOOLONG, "Filename too long"},
+    {ENOSYS, "Function not implemented"},
+    {ENOTEMPTY, "Directory not empty"},
+    {ELOOP, "Too many levels of symbolic links"},
+    {ELOOP, "Symbolic link loop"},
+    {ENODATA, "No data available"},
+    {EPROTO, "Protocol error"},
+    {EBADMSG, "Bad message"},
+    {EOVERFLOW, "Value too large for defined data type"},
+    {EOVERFLOW, "Value too large for data type"},
+    {EMSGSIZE, "Message too long"},
+    {EMSGSIZE, "Message too large"},
+    {ENOPROTOOPT, "Protocol not available"},
+    {EPROTONOSUPPORT, "Protocol not supported"},
+    {EOPNOTSUPP, "Operation not supported"},
+    {EOPNOTSUPP, "Not supported"},
+    {EAFNOSUPPORT, "Address family not supported by protocol"},
+    {EADDRINUSE, "Address already in use"},
+    {EADDRINUSE, "Address in use"},
+    {EADDRNOTAVAIL, "Cannot assign requested address"},
+    {EADDRNOTAVAIL, "Address not available"},
+    {ENETDOWN, "Network is down"},
+    {ENOBUFS, "No buffer space available"},
+    {ETIMEDOUT, "Connection timed out"},
+    {ETIMEDOUT, "Operation timed out"},
+    {ECONNREFUSED, "Connection refused"},
+    {EDQUOT, "Disk quota exceeded"},
+    {EDQUOT, "Quota exceeded"},
+};
+
+// The errno whose text ends `line`, or 0.
 int errno_of(const char *line, size_t len) {
   const char *text = line;
   for (size_t i = 0; i + 1 < len; ++i)
     if (line[i] == ':' && line[i + 1] == ' ') text = line + i + 2;
   size_t n = len - (text - line);
   if (n == 0) return 0;
-  for (int e = 1; e < 200; ++e) {
+  for (const ErrnoText &t : kErrnoTexts)
+    if (strlen(t.text) == n && !memcmp(t.text, text, n)) return t.err;
+  for (int e = 1; e < 4096; ++e) {
     const char *s = strerror(e);
     if (strlen(s) == n && !memcmp(s, text, n)) return e;
   }
@@ -34,8 +109,9 @@ int errno_of(const char *line, size_t len) {
 // One line of nft's output, repeated on stderr.
 void relay(const char *line, size_t len) { complain("nft", "%.*s", static_cast<int>(len), line); }
 
-// The kernel's errno from nft's error output, or -EIO.
-int failure(const char *out, size_t size) {
+}  // namespace
+
+int nft_error(const char *out, size_t size, bool relay_line) {
   const char *first = nullptr;
   size_t first_len = 0;
   for (const char *p = out; p < out + size;) {
@@ -47,14 +123,16 @@ int failure(const char *out, size_t size) {
     }
     int e = memmem(p, len, "Error", 5) ? errno_of(p, len) : 0;
     if (e) {
-      relay(p, len);
+      if (relay_line) relay(p, len);
       return -e;
     }
     p += len + 1;
   }
-  if (first) relay(first, first_len);
+  if (first && relay_line) relay(first, first_len);
   return -EIO;
 }
+
+namespace {
 
 void close_pair(int fd[2]) {
   if (fd[0] >= 0) close(fd[0]);
@@ -62,14 +140,111 @@ void close_pair(int fd[2]) {
   fd[0] = fd[1] = -1;
 }
 
+int64_t now_ms() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// nft's standard error as it comes, in `size` bytes at most: when there is
+// more, the end is kept (the errno comes last), from its first whole line.
+struct Tail {
+  char text[4096];
+  size_t size = 0;
+  bool cut = false;
+
+  void add(const char *p, size_t n) {
+    if (n >= sizeof text) {
+      p += n - sizeof text;
+      n = sizeof text;
+      size = 0;
+      cut = true;
+    } else if (size + n > sizeof text) {
+      size_t drop = size + n - sizeof text;
+      memmove(text, text + drop, size - drop);
+      size -= drop;
+      cut = true;
+    }
+    memcpy(text + size, p, n);
+    size += n;
+  }
+  // The kept text from its first whole line.
+  const char *start() const {
+    if (!cut) return text;
+    const char *nl = static_cast<const char *>(memchr(text, '\n', size));
+    return nl ? nl + 1 : text + size;
+  }
+};
+
+// Waits for the child until `deadline`: 0 and its status, -ETIMEDOUT, or
+// -errno.
+int wait_until(pid_t pid, int64_t deadline, int *status) {
+  for (;;) {
+    pid_t w = waitpid(pid, status, WNOHANG);
+    if (w == pid) return 0;
+    if (w < 0 && errno != EINTR) return -errno;
+    if (now_ms() >= deadline) return -ETIMEDOUT;
+    struct timespec t = {0, 2 * 1000 * 1000};
+    nanosleep(&t, nullptr);
+  }
+}
+
+// Reads the child's standard error until it ends or `deadline`: 0 or
+// -ETIMEDOUT.
+int read_until(int fd, int64_t deadline, Tail *tail) {
+  for (;;) {
+    int64_t left = deadline - now_ms();
+    if (left <= 0) return -ETIMEDOUT;
+    struct pollfd p = {fd, POLLIN, 0};
+    int n = poll(&p, 1, static_cast<int>(left));
+    if (n < 0 && errno != EINTR) return -errno;
+    if (n <= 0) continue;
+    char chunk[1024];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return 0;
+    tail->add(chunk, static_cast<size_t>(got));
+  }
+}
+
+// SIGCHLD as the caller has it, set to its default while nft runs when the
+// caller ignores it: the kernel would otherwise reap nft itself, its
+// status with it.
+class ChildStatus {
+ public:
+  ChildStatus() {
+    struct sigaction now;
+    if (sigaction(SIGCHLD, nullptr, &now) != 0) return;
+    if (now.sa_handler != SIG_IGN && !(now.sa_flags & SA_NOCLDWAIT)) return;
+    struct sigaction dfl;
+    memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    saved_ = now;
+    restore_ = sigaction(SIGCHLD, &dfl, nullptr) == 0;
+  }
+  ~ChildStatus() {
+    if (restore_) sigaction(SIGCHLD, &saved_, nullptr);
+  }
+
+ private:
+  struct sigaction saved_;
+  bool restore_ = false;
+};
+
 }  // namespace
 
-int nft_run(const char *nft, const char *script, size_t len) {
+int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms, bool relay) {
   // A program and a pipe; no shell.
   if (len > kMaxNftScript) return -E2BIG;
   // Told here rather than by posix_spawn, which cannot report a failed
   // exec where vfork is emulated (qemu-user).
-  if (access(nft, X_OK) != 0) return -errno;
+  if (access(nft, X_OK) != 0) {
+    int e = errno;
+    // reason: "<path>: <strerror>" (the nft program cannot be started)
+    complain(nft, "%s", strerror(e));
+    return -e;
+  }
   int in[2] = {-1, -1}, err[2] = {-1, -1};
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     int e = errno;
@@ -92,6 +267,7 @@ int nft_run(const char *nft, const char *script, size_t len) {
     return r;
   }
 
+  ChildStatus keep_status;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
@@ -109,26 +285,34 @@ int nft_run(const char *nft, const char *script, size_t len) {
   in[0] = err[1] = -1;
   if (r != 0) {
     close(err[0]);
+    // reason: "<path>: <strerror>" (the nft program cannot be started)
+    complain(nft, "%s", strerror(-r));
     return r;
   }
 
-  char out[2048];
-  size_t size = 0;
-  for (;;) {
-    char *dst = size < sizeof out ? out + size : out;  // past the end: drained
-    size_t room = size < sizeof out ? sizeof out - size : sizeof out;
-    ssize_t n = read(err[0], dst, room);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (size < sizeof out) size += n;
-  }
+  int64_t deadline = now_ms() + timeout_ms;
+  Tail tail;
+  r = read_until(err[0], deadline, &tail);
   close(err[0]);
-  int status;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -errno;
+  int status = 0;
+  if (r == 0) r = wait_until(pid, deadline, &status);
+  if (r != 0 && r != -ECHILD) {
+    // Out of time (or unable to wait): nft goes, whatever it was doing.
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // reason: "<path>: no answer within <ms> ms, killed"
+    if (r == -ETIMEDOUT)
+      complain(nft, "no answer within %u ms, killed", static_cast<unsigned>(timeout_ms));
+    return r;
   }
+  const char *text = tail.start();
+  size_t size = tail.size - (text - tail.text);
+  // A handler of the caller's that reaps every child took nft's status:
+  // nft reports every failure on its standard error.
+  if (r == -ECHILD) return size == 0 ? 0 : nft_error(text, size, relay);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
-  return failure(out, size);
+  return nft_error(text, size, relay);
 }
 
 }  // namespace qvlinux

@@ -47,7 +47,7 @@ struct Script {
   }
 };
 
-int run(const Script &s) {
+int run(const Script &s, bool relay = true) {
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
@@ -56,7 +56,7 @@ int run(const Script &s) {
   // kernel load nfnetlink: a caller who may not change anything changes
   // nothing.
   if (!net_admin()) return -EPERM;
-  return nft_run(c->nft, s.text, s.len);
+  return nft_run(c->nft, s.text, s.len, c->nft_timeout_ms, relay);
 }
 
 // Only names of letters, digits, '_', '.' and '-' reach a script: nothing
@@ -149,14 +149,20 @@ QVLINUX_EXPORT int32_t fapi_sys_if_attach(PPAInterface *intf) {
 
 QVLINUX_EXPORT int32_t fapi_sys_if_detach(PPAInterface *intf) {
   // nf_tables through nft: the name out of the set of the side given, the
-  // device out of the flowtable; an interface not attached on that side is
-  // refused by the kernel (-ENOENT).
+  // device out of the flowtable (or, where it is no longer there, the name
+  // alone); an interface not attached on that side is refused by the
+  // kernel (-ENOENT).
   int r = checked(intf);
   if (r != 0) return r;
   const char *name = intf->ifName;
   Script s;
   s.add("delete element %s %s { \"%s\" }\n", kTable, kSide[intf->hook], name);
+  Script name_only = s;
   s.add("delete flowtable %s ft { hook ingress priority filter; devices = { \"%s\" }; }\n", kTable,
         name);
-  return run(s);
+  r = run(s, false);
+  // The kernel takes a device out of the flowtable itself when it goes: an
+  // interface deleted and made again since it was attached has its name
+  // left in the set, and only that.
+  return r == -ENOENT ? run(name_only) : r;
 }

@@ -1,8 +1,28 @@
 // Processor counters through the tool, with the six counters mapped to
 // software events (which every kernel with perf events counts).
+#include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+
+#include <atomic>
 
 #include "netns.h"
+#include "platform/sysfapi.h"
+
+// close() of this process: while `slow_perf_close` is set, closing a perf
+// event takes 30 ms, as closing a CPU-wide event does on a slow processor.
+namespace {
+std::atomic<bool> slow_perf_close{false};
+}
+extern "C" int close(int fd) {
+  if (slow_perf_close) {
+    char path[40], link[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(path, link, sizeof link - 1);
+    if (n > 0 && memmem(link, n, "perf_event", 10)) usleep(30'000);
+  }
+  return static_cast<int>(syscall(SYS_close, fd));
+}
 
 namespace {
 
@@ -77,6 +97,39 @@ TEST(Cpu, AnEventThatCannotBeCountedFailsGetAndFillsNothing) {
   linuxtest::Result init = quorvel(none, {"cpu", "-I", "1"});
   EXPECT_NE(init.status, 0);
   EXPECT_EQ(init.out, "Failed to load modules for processor stats!!\nInvalid command \n");
+}
+
+TEST(Cpu, TheSixCountersShareOneWindow) {
+  // Six clocks over one 100 ms window, read in this process from the
+  // backend's library, with every perf event slow to close.
+  ConfigFile config(
+      "event 0 sw:cpu-clock\nevent 1 sw:cpu-clock\nevent 2 sw:cpu-clock\n"
+      "event 3 sw:cpu-clock\nevent 4 sw:cpu-clock\nevent 5 sw:cpu-clock\nwindow 100\n");
+  CPUTEST_PERF(config);
+  setenv("QUORVEL_LINUX_CONFIG", config.path().c_str(), 1);
+  void *lib = dlopen((std::string(linuxtest::kBackendDir) + "/libsysfapi.so").c_str(), RTLD_NOW);
+  ASSERT_TRUE(lib) << dlerror();
+  auto get = reinterpret_cast<int32_t (*)(ProcessorStat *)>(dlsym(lib, "fapi_processorstat_get"));
+  ASSERT_TRUE(get);
+  ProcessorStat stat = {};
+  stat.processorNumber = 1;
+  stat.eventMask = 63;
+  slow_perf_close = true;
+  int32_t r = get(&stat);
+  slow_perf_close = false;
+  unsetenv("QUORVEL_LINUX_CONFIG");
+  ASSERT_EQ(r, 0);
+  const uint64_t count[] = {stat.instructions,          stat.icacheMissStallCycles,
+                            stat.dcacheMissStallCycles, stat.itlbMissCycles,
+                            stat.dtlbMissCycles,        stat.cpuCycles};
+  uint64_t lo = count[0], hi = count[0];
+  for (uint64_t c : count) {
+    lo = c < lo ? c : lo;
+    hi = c > hi ? c : hi;
+  }
+  EXPECT_GE(lo, 100'000'000u);
+  // Closing five events one after another takes 150 ms.
+  EXPECT_LT(hi - lo, 20'000'000u) << "counted from " << lo << " to " << hi << " ns";
 }
 
 }  // namespace

@@ -83,11 +83,17 @@ int Count(const std::string &text, const std::string &what) {
   return n;
 }
 
+// A configuration whose store is in `dir`.
+std::string StoreIn(const linuxtest::TempDir &dir) { return "store " + (dir / "state") + "\n"; }
+
+std::string Qdiscs() { return run({"tc", "qdisc", "show", "dev", "qvcap"}, {}).out; }
+
 const char kUsage[] = "Usage:\ninterface to be mirrored(LAN or WAN); Mirror Interface(LAN) 1/0 \n";
 
 TEST(Mirror, CopiesFramesOfBothDirectionsUntilDisabled) {
   MIRROR_TEST_SETUP();
-  ConfigFile conf("");
+  linuxtest::TempDir dir;
+  ConfigFile conf(StoreIn(dir));
   auto r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kUsage) +
@@ -117,7 +123,8 @@ TEST(Mirror, CopiesFramesOfBothDirectionsUntilDisabled) {
 
 TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
   MIRROR_TEST_SETUP();
-  ConfigFile conf("");
+  linuxtest::TempDir dir;
+  ConfigFile conf(StoreIn(dir));
   // Another's u32 filters in each direction: one at another priority, one
   // at the backend's own, which then goes beside it as a u32 filter too.
   ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
@@ -148,7 +155,8 @@ TEST(Mirror, OtherFiltersOfTheInterfaceSurvive) {
 
 TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
   MIRROR_TEST_SETUP();
-  ConfigFile conf("");
+  linuxtest::TempDir dir;
+  ConfigFile conf(StoreIn(dir));
   struct Case {
     std::vector<std::string> words;
     int status;  // 256 - errno
@@ -180,6 +188,119 @@ TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
     std::string f = Filters(dir);
     EXPECT_EQ(Count(f, "Egress Mirror to device qvmon"), 1) << f;
     EXPECT_EQ(Count(f, "qvoth"), 0) << f;
+  }
+}
+
+TEST(Mirror, AnothersU32TableAtTheBackendsPriorityStays) {
+  MIRROR_TEST_SETUP();
+  linuxtest::TempDir dir;
+  ConfigFile conf(StoreIn(dir));
+  ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
+  auto t = run({"tc", "filter", "add", "dev", "qvcap", "ingress", "prio", "17", "handle",
+                "1:", "protocol", "all", "u32", "divisor", "1"},
+               {});
+  ASSERT_EQ(t.status, 0) << t.err;
+  auto r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(Count(Filters("ingress"), "Egress Mirror to device qvmon"), 1) << Filters("ingress");
+  r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "0"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  std::string f = Filters("ingress");
+  EXPECT_EQ(Count(f, "qvmon"), 0) << f;
+  EXPECT_EQ(Count(f, "fh 1: ht divisor 1"), 1) << f;
+  EXPECT_EQ(Count(Qdiscs(), "qdisc clsact"), 1) << "the qdisc of another";
+}
+
+TEST(Mirror, AnothersMirredFiltersAreNeverTheBackends) {
+  MIRROR_TEST_SETUP();
+  // Filters of another at the backend's priorities, mirroring to the same
+  // interface: without a cookie, with another one, with one that only
+  // begins as the backend's.
+  const struct {
+    const char *kind;
+    const char *cookie;  // null: none
+    int enable;          // 256 - errno
+  } cases[] = {
+      {"matchall", nullptr, 256 - EEXIST},
+      {"matchall", "0102", 256 - EEXIST},
+      {"matchall", "71756f7276656c2d6d69727230", 256 - EEXIST},
+      {"u32", "0102", 0},
+      {"u32", "71756f7276656c2d6d6972726f7200", 0},
+  };
+  for (const auto &c : cases) {
+    std::string what = std::string(c.kind) + " cookie " + (c.cookie ? c.cookie : "none");
+    run({"tc", "qdisc", "del", "dev", "qvcap", "clsact"}, {});
+    ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
+    if (!strcmp(c.kind, "matchall") && run({"tc", "filter", "add", "dev", "qvcap", "ingress",
+                                            "prio", "99", "matchall", "action", "pass"},
+                                           {})
+                                               .status != 0)
+      continue;  // no matchall classifier in this kernel (the kernel bed has one)
+    run({"tc", "filter", "del", "dev", "qvcap", "ingress", "prio", "99"}, {});
+    for (const char *dir : {"ingress", "egress"}) {
+      std::vector<std::string> words = {"tc",       "filter", "add",  "dev",
+                                        "qvcap",    dir,      "prio", dir[0] == 'i' ? "17" : "18",
+                                        "protocol", "all",    c.kind};
+      if (!strcmp(c.kind, "u32")) words.insert(words.end(), {"match", "u32", "0", "0"});
+      words.insert(words.end(), {"action", "mirred", "egress", "mirror", "dev", "qvmon"});
+      if (c.cookie) words.insert(words.end(), {"cookie", c.cookie});
+      auto t = run(words, {});
+      ASSERT_EQ(t.status, 0) << what << ": " << t.err;
+    }
+    linuxtest::TempDir dir;
+    ConfigFile conf(StoreIn(dir));
+    // Disabling finds nothing of the backend's.
+    auto r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "0"});
+    EXPECT_EQ(r.status, 256 - ENOENT) << what;
+    r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+    EXPECT_EQ(r.status, c.enable) << what << ": " << r.err;
+    if (c.enable == 0) {
+      r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "0"});
+      EXPECT_EQ(r.status, 0) << what;
+    }
+    for (const char *dir : {"ingress", "egress"}) {
+      std::string f = Filters(dir);
+      EXPECT_EQ(Count(f, "Egress Mirror to device qvmon"), 1) << what << " " << dir << ":\n" << f;
+    }
+  }
+}
+
+TEST(Mirror, TheQdiscTheBackendAddedGoesWithItsLastFilter) {
+  MIRROR_TEST_SETUP();
+  linuxtest::TempDir dir;
+  ConfigFile conf(StoreIn(dir));
+  auto r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Count(Qdiscs(), "qdisc clsact"), 1);
+  EXPECT_EQ(quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"}).status, 0);  // no change
+  r = quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Count(Qdiscs(), "qdisc clsact"), 0) << Qdiscs();
+
+  // A filter of another's added meanwhile keeps it.
+  ASSERT_EQ(quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"}).status, 0);
+  ASSERT_EQ(run({"tc", "filter", "add", "dev", "qvcap", "egress", "pref", "50", "u32", "match",
+                 "u32", "0", "0", "action", "mirred", "egress", "mirror", "dev", "qvoth"},
+                {})
+                .status,
+            0);
+  EXPECT_EQ(quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "0"}).status, 0);
+  EXPECT_EQ(Count(Qdiscs(), "qdisc clsact"), 1) << Qdiscs();
+  EXPECT_EQ(Count(Filters("egress"), "pref 50 u32"), 3) << Filters("egress");
+
+  // One that was there before stays, even when the backend's filters were
+  // its only ones; so does one added after the backend's was deleted.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(run({"tc", "qdisc", "del", "dev", "qvcap", "clsact"}, {}).status, 0);
+    if (round == 1) {
+      ASSERT_EQ(quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"}).status, 0);
+      ASSERT_EQ(run({"tc", "qdisc", "del", "dev", "qvcap", "clsact"}, {}).status, 0);
+    }
+    ASSERT_EQ(run({"tc", "qdisc", "add", "dev", "qvcap", "clsact"}, {}).status, 0);
+    ASSERT_EQ(quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "1"}).status, 0);
+    EXPECT_EQ(quorvel(conf, {"eth", "-M", "qvcap", "qvmon", "0"}).status, 0);
+    EXPECT_EQ(Count(Qdiscs(), "qdisc clsact"), 1) << "round " << round;
   }
 }
 

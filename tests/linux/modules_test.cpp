@@ -79,3 +79,39 @@ TEST(Modules, FilesAndDependenciesComeFromModulesDep) {
 }
 
 }  // namespace
+
+// A modules.dep line holding a NUL byte names no module file: it is passed
+// over, the heap copy never shorter than what is read of it.
+TEST(Modules, ALineWithANulByteIsNoModuleLine) {
+  linuxtest::TempDir dir;
+#define BYTES(s) std::string(s, sizeof(s) - 1)
+  const std::string dep[] = {
+      BYTES("kernel/x\0/act_mirred.ko: kernel/a.ko\nkernel/net/act_mirred.ko:\n"),
+      BYTES("?\0\x06nel/a.ko:\x11\n"),
+      BYTES("kernel/a.ko:\0 kernel/b.ko\n"),
+  };
+  const char *name[] = {"act_mirred", "a", "a"};
+  const char *want[] = {"kernel/net/act_mirred.ko", nullptr, nullptr};
+  for (size_t i = 0; i < sizeof dep / sizeof dep[0]; ++i) {
+    FILE *f = fopen((dir / "modules.dep").c_str(), "w");
+    ASSERT_TRUE(f);
+    fwrite(dep[i].data(), 1, dep[i].size(), f);
+    fclose(f);
+    char *line = nullptr;
+    int r = qvlinux::find_module({dir.path().c_str(), "/nonexistent"}, name[i], &line);
+    if (want[i]) {
+      ASSERT_EQ(r, 0) << i;
+      EXPECT_STREQ(line, want[i]);
+      EXPECT_STREQ(line + strlen(line) + 1, "");
+    } else {
+      EXPECT_EQ(r, -ENOENT) << i;
+      EXPECT_EQ(line, nullptr);
+    }
+    free(line);
+  }
+  FILE *f = fopen((dir / "modules.builtin").c_str(), "w");
+  ASSERT_TRUE(f);
+  fwrite("kernel/x\0/ipv6.ko\n", 1, sizeof "kernel/x\0/ipv6.ko\n" - 1, f);
+  fclose(f);
+  EXPECT_FALSE(qvlinux::builtin_module({dir.path().c_str(), "/nonexistent"}, "ipv6"));
+}

@@ -2,9 +2,12 @@
 // the configured nft program (a stand-in here that keeps its script and
 // answers as told), how nft's errors become results, and the names that
 // never reach a script.
+#include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "files.h"
+#include "nft.h"
 
 namespace {
 
@@ -191,6 +194,114 @@ TEST(Ppa, AMissingNftProgramFails) {
   linuxtest::Result r = quorvel(config, {"eth", "-S", "1"});
   EXPECT_EQ(r.status, 256 - ENOENT);
   EXPECT_EQ(r.out, "system defaults \nPPA init failed\nInvalid Command \n");
+  EXPECT_EQ(r.err, "quorvel-linux: /nonexistent/sbin/nft: No such file or directory\n");
+}
+
+TEST(Ppa, NftsErrnoIsReadInTheTextsOfEitherCLibrary) {
+  // The last words of nft's error line, as glibc and as musl word them:
+  // the same errno of this system whichever library nft was built with.
+  const struct {
+    const char *text;
+    int err;
+  } cases[] = {
+      {"Operation not supported", EOPNOTSUPP},
+      {"Not supported", EOPNOTSUPP},
+      {"Device or resource busy", EBUSY},
+      {"Resource busy", EBUSY},
+      {"Cannot allocate memory", ENOMEM},
+      {"Out of memory", ENOMEM},
+      {"Message too long", EMSGSIZE},
+      {"Message too large", EMSGSIZE},
+      {"Numerical result out of range", ERANGE},
+      {"Result not representable", ERANGE},
+      {"Disk quota exceeded", EDQUOT},
+      {"Quota exceeded", EDQUOT},
+      {"Value too large for defined data type", EOVERFLOW},
+      {"Value too large for data type", EOVERFLOW},
+      {"No such file or directory", ENOENT},
+      {"File exists", EEXIST},
+      {"Operation not permitted", EPERM},
+      {"No buffer space available", ENOBUFS},
+      {"Invalid argument", EINVAL},
+      {"syntax error, unexpected junk", EIO},
+      {"Not supported at all", EIO},
+  };
+  for (const auto &c : cases) {
+    std::string out = std::string("/dev/stdin:1:1-3: Error: Could not process rule: ") + c.text +
+                      "\nadd element inet quorvel lan { \"x\" }\n^^^\n";
+    EXPECT_EQ(qvlinux::nft_error(out.data(), out.size()), -c.err) << c.text;
+  }
+  // And in this system's own texts, whichever C library it has.
+  for (int e : {EPERM, ENOENT, EEXIST, EBUSY, ENOMEM, EOPNOTSUPP, ENOSPC, EMSGSIZE, EDQUOT}) {
+    std::string out = std::string("netlink: Error: cache initialization failed: ") + strerror(e);
+    EXPECT_EQ(qvlinux::nft_error(out.data(), out.size()), -e) << strerror(e);
+  }
+}
+
+// A stand-in nft of the test's own text, in a directory of its own.
+class ScriptNft {
+ public:
+  explicit ScriptNft(const std::string &body) {
+    linuxtest::write_file(dir_ / "nft", "#!/bin/sh\n" + body);
+    chmod((dir_ / "nft").c_str(), 0755);
+  }
+  std::string path() const { return dir_ / "nft"; }
+
+ private:
+  linuxtest::TempDir dir_;
+};
+
+TEST(Ppa, NftsStatusIsReadWhenTheCallerIgnoresSigchld) {
+  LINUXTEST_TOOL();
+  // An ignored SIGCHLD is kept across exec: the tool starts with it.
+  const std::vector<std::string> ignoring = {"bash", "-c", "trap '' CHLD; exec \"$@\"", "bash"};
+  FakeNft nft;
+  ConfigFile config(nft.config());
+  linuxtest::Result r = quorvel(config, {"eth", "-P", "1"}, ignoring);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "PPA EXIT SUCCESS\n");
+  nft.answer("Error: Could not process rule: File exists\n");
+  r = quorvel(config, {"eth", "-P", "1"}, ignoring);
+  EXPECT_EQ(r.status, 256 - EEXIST) << r.out << r.err;
+}
+
+TEST(Ppa, NftThatHangsIsKilledAfterItsTimeLimit) {
+  LINUXTEST_TOOL();
+  ScriptNft nft("exec sleep 60\n");
+  ConfigFile config("nft " + nft.path() + " 300\n");
+  struct timespec t0, t1;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  linuxtest::Result r = quorvel(config, {"eth", "-P", "1"});
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  EXPECT_EQ(r.status, 256 - ETIMEDOUT);
+  EXPECT_EQ(r.out, "PPA EXIT failed\nInvalid Command \n");
+  EXPECT_EQ(r.err, "quorvel-linux: " + nft.path() + ": no answer within 300 ms, killed\n");
+  EXPECT_LT(t1.tv_sec - t0.tv_sec, 30) << "the tool waited for nft to end";
+  // One that ends its error output but not itself is killed as well.
+  ScriptNft quiet("exec 2>&-; exec sleep 60\n");
+  ConfigFile quiet_config("nft " + quiet.path() + " 300\n");
+  EXPECT_EQ(quorvel(quiet_config, {"eth", "-P", "1"}).status, 256 - ETIMEDOUT);
+  ConfigFile bad("nft " + nft.path() + " 50\n");
+  r = quorvel(bad, {"eth", "-P", "1"});
+  EXPECT_EQ(r.status, 256 - EINVAL);
+  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":1: nft: time limit not in 100..600000 ms\n");
+}
+
+TEST(Ppa, TheEndOfALongErrorOutputIsKept) {
+  LINUXTEST_TOOL();
+  // Lines of warnings before the error that names the errno.
+  std::string answer;
+  for (int i = 0; answer.size() < 10000; ++i)
+    answer += "/dev/stdin:" + std::to_string(i) + ":1-3: Warning: a line that says nothing\n";
+  answer += "/dev/stdin:99:1-3: Error: Could not process rule: Not supported\n";
+  FakeNft nft;
+  nft.answer(answer);
+  ConfigFile config(nft.config());
+  linuxtest::Result r = quorvel(config, {"eth", "-P", "1"});
+  EXPECT_EQ(r.status, 256 - EOPNOTSUPP);
+  EXPECT_EQ(
+      r.err,
+      "quorvel-linux: nft: /dev/stdin:99:1-3: Error: Could not process rule: Not supported\n");
 }
 
 }  // namespace

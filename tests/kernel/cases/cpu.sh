@@ -103,3 +103,31 @@ test_an_event_that_cannot_be_counted_fails_get() {
   qv cpu -G 1 DTLBMissCycles
   expect_status 0 "get of a software event"
 }
+
+test_the_six_counters_share_one_window() {
+  # Six clocks: each counts the same window (the tool shows five of them).
+  # A processor that is slow to close a CPU-wide event counted the later
+  # ones longer.
+  config <<END
+event 0 sw:cpu-clock
+event 1 sw:cpu-clock
+event 2 sw:cpu-clock
+event 3 sw:cpu-clock
+event 4 sw:cpu-clock
+event 5 sw:cpu-clock
+window 200
+END
+  qv cpu -G 1
+  expect_status 0
+  lo='' hi=''
+  for name in Intructions DCacheMissStallCycles ITLBMissCycles DTLBMissCycles CPUCycles; do
+    c=$(counter "$name")
+    [ -n "$c" ] || { fail "no $name in: $out"; return; }
+    [ -z "$lo" ] || [ "$c" -ge "$lo" ] || lo=$c
+    [ -z "$hi" ] || [ "$c" -le "$hi" ] || hi=$c
+    [ -n "$lo" ] || lo=$c
+    [ -n "$hi" ] || hi=$c
+  done
+  # Within 10 ms of one another.
+  [ $((hi - lo)) -le 10000000 ] || fail "the clocks counted from $lo to $hi ns"
+}

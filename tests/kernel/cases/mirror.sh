@@ -135,3 +135,58 @@ test_a_deleted_mirror_interface_cannot_be_disabled_by_name() {
   qv eth -M qvcap qvmon 0
   expect_status 237 "disabling with the mirror gone (-ENODEV)"
 }
+
+test_anothers_u32_table_at_the_backends_priority_stays() {
+  check "clsact" tc qdisc add dev qvcap clsact
+  check "a u32 table of another" \
+    tc filter add dev qvcap ingress prio 17 handle 1: protocol all u32 divisor 1
+  qv eth -M qvcap qvmon 1
+  expect_status 0
+  expect_eq 1 "$(ours ingress)" "ingress filters"
+  qv eth -M qvcap qvmon 0
+  expect_status 0
+  expect_eq 0 "$(ours ingress)" "ingress filters left"
+  expect_match "$(tc filter show dev qvcap ingress)" 'fh 1: ht divisor 1' "the table of another"
+  expect_match "$(tc qdisc show dev qvcap)" '^qdisc clsact' "the qdisc there before"
+}
+
+test_anothers_mirred_filters_with_another_cookie_are_not_the_backends() {
+  # Another's matchall filters at both of the backend's places, mirroring
+  # to the same interface with a cookie of their own: enabling cannot put
+  # the backend's beside them (one matchall filter per priority), and
+  # neither enabling nor disabling takes them for the backend's.
+  check "clsact" tc qdisc add dev qvcap clsact
+  check "ingress filter of another" tc filter add dev qvcap ingress prio 17 protocol all \
+    matchall action mirred egress mirror dev qvmon cookie 71756f7276656c2d6d69727230
+  check "egress filter of another" tc filter add dev qvcap egress prio 18 protocol all \
+    matchall action mirred egress mirror dev qvmon cookie 0102
+  qv eth -M qvcap qvmon 0
+  expect_status 254 "disabling finds nothing of the backend's (-ENOENT)"
+  qv eth -M qvcap qvmon 1
+  expect_status 239 "enabling where another's matchall filter is (-EEXIST)"
+  qv eth -M qvcap qvmon 0
+  expect_status 254 "disabling after the failed enable"
+  expect_eq 1 "$(ours ingress)" "the ingress filter of another"
+  expect_eq 1 "$(ours egress)" "the egress filter of another"
+}
+
+test_the_clsact_qdisc_the_backend_added_goes_with_its_filters() {
+  # The qdisc left behind kept sch_ingress busy: unloading it failed.
+  config <<END
+store $T/state
+module sch_ingress
+module cls_matchall
+module act_mirred
+END
+  qv eth -A 1
+  expect_status 0 "init"
+  qv eth -M qvcap qvmon 1
+  expect_status 0
+  expect_match "$(tc qdisc show dev qvcap)" '^qdisc clsact' "the backend's qdisc"
+  qv eth -M qvcap qvmon 0
+  expect_status 0
+  expect_eq "" "$(tc qdisc show dev qvcap | grep clsact)" "qdiscs left"
+  qv eth -U 1
+  expect_status 0 "uninit"
+  [ ! -d /sys/module/sch_ingress ] || fail "sch_ingress still loaded"
+}

@@ -197,3 +197,37 @@ test_a_forwarded_flow_is_offloaded() {
   expect_status 0 "uninit"
   not_offloaded 5005 "a flow after -P 1"
 }
+
+test_detach_after_the_interface_was_made_again() {
+  ip tuntap add qvtap0 mode tap || die "ip tuntap add"
+  qv eth -S 1
+  expect_status 0 "init"
+  qv eth -R qvtap0 LAN
+  expect_status 0 "attach"
+  expect_eq "qvtap0 " "$(devices)" "devices"
+  # The kernel takes the device out of the flowtable as it goes.
+  ip link delete qvtap0
+  ip tuntap add qvtap0 mode tap || die "ip tuntap add again"
+  expect_eq "" "$(devices)" "devices after the interface was made again"
+  qv eth -G qvtap0 LAN
+  expect_status 0 "detach"
+  expect_eq "Interface qvtap0 deleted successfully" "$out" "stdout"
+  expect_eq "" "$err" "stderr"
+  expect_eq "|" "$(side lan)|$(devices)" "the name and devices left"
+  # Not attached any more: -ENOENT, and nft's answer said once.
+  qv eth -G qvtap0 LAN
+  expect_status 254 "detaching again"
+  expect_eq 1 "$(printf '%s\n' "$err" | grep -c 'quorvel-linux: nft: ')" "nft's error lines"
+}
+
+test_nfts_status_is_read_where_sigchld_is_ignored() {
+  # A caller that ignores SIGCHLD (a daemon linking the libraries): the
+  # kernel would reap nft itself. An ignored signal stays ignored across
+  # exec, so the tool starts that way here.
+  env --ignore-signal=CHLD true 2>/dev/null || skip "this env cannot start a program with SIGCHLD ignored"
+  run env --ignore-signal=CHLD LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" eth -S 1
+  expect_status 0 "init"
+  expect_eq "quorvel " "$(tables)" "tables"
+  run env --ignore-signal=CHLD LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" eth -G lo LAN
+  expect_status 254 "a failure is still one (-ENOENT)"
+}

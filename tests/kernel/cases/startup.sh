@@ -52,7 +52,7 @@ test_start_up_batch() {
   expect_eq "none 1" "$(selected "$CAPS") $(cat "$CAPS/brightness")" "INITDONE UP"
   expect_eq timer "$(selected "$SCROLL")" "INTERNET TRAINING"
   expect_eq "ifstate.15 1
-ifstate.16 3" "$(sort "$T/state")" "states kept"
+ifstate.16 3" "$(grep "^ifstate\." "$T/state" | sort)" "states kept"
   expect_match "$out" '^PPA INIT SUCCESS$' "plain output"
   expect_match "$out" '^CPUCycles: [1-9][0-9]* $' "counters"
 }
@@ -66,5 +66,5 @@ test_start_up_batch_in_json() {
   expect_eq "eth eth eth eth eth led interface interface cpu" \
     "$(json_get "$out" '[.[].subcommand] | join(" ")')" "subcommands"
   expect_eq "ifstate.15 1
-ifstate.16 3" "$(sort "$T/state")" "states kept"
+ifstate.16 3" "$(grep "^ifstate\." "$T/state" | sort)" "states kept"
 }

@@ -271,3 +271,44 @@ END
       "all and default after ipv6ena=$ena failed, from $all $dflt"
   done
 }
+
+# The trigger input0::capslock shows.
+capslock_trigger() { grep -o '\[[^]]*\]' /sys/class/leds/input0::capslock/trigger | tr -d '[]'; }
+
+test_modules_loaded_before_stay_loaded() {
+  # Loaded at boot, the timer trigger shown by an LED, another trigger
+  # unused: -U 1 is not theirs to undo.
+  modprobe -a ledtrig-timer ledtrig-heartbeat || die "modprobe"
+  echo timer >/sys/class/leds/input0::capslock/trigger
+  defer "echo none >/sys/class/leds/input0::capslock/trigger"
+  config <<END
+store $T/state
+END
+  qv eth -A 1
+  expect_status 0 "init"
+  qv eth -U 1
+  expect_status 0 "uninit"
+  expect_loaded "after -U 1" ledtrig_timer ledtrig_heartbeat
+  expect_unloaded "after -U 1" act_mirred cls_matchall
+  expect_eq timer "$(capslock_trigger)" "the LED's trigger"
+}
+
+test_a_trigger_an_led_shows_stays_loaded() {
+  config <<END
+store $T/state
+module ledtrig-timer
+END
+  qv eth -A 1
+  expect_status 0 "init"
+  echo timer >/sys/class/leds/input0::capslock/trigger
+  defer "echo none >/sys/class/leds/input0::capslock/trigger"
+  # -EAGAIN: in use by the LED.
+  qv eth -U 1
+  expect_status 245 "uninit while an LED shows the trigger"
+  expect_loaded "while the LED shows it" ledtrig_timer
+  expect_eq timer "$(capslock_trigger)" "the LED's trigger"
+  echo none >/sys/class/leds/input0::capslock/trigger
+  qv eth -U 1
+  expect_status 0 "uninit once the LED shows another"
+  expect_unloaded "after -U 1" ledtrig_timer
+}

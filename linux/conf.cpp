@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
+#include <unistd.h>
 
 #include "config_file.h"
 #include "modules.h"
@@ -228,15 +229,29 @@ void complain(const char *where, const char *fmt, ...) {
   va_end(ap);
 }
 
+const char *config_path(bool *named) {
+  // A process running with more privileges than its caller (set-user-ID,
+  // file capabilities) does not take the file from the caller's
+  // environment.
+  const char *path = getauxval(AT_SECURE) ? nullptr : getenv("QUORVEL_LINUX_CONFIG");
+  bool given = path && *path;
+  if (named) *named = given;
+  return given ? path : kDefaultPath;
+}
+
 int config(const Config **config) {
   if (g_result == 1) {
-    // A process running with more privileges than its caller (set-user-ID,
-    // file capabilities) does not take the file from the caller's
-    // environment.
-    const char *path = getauxval(AT_SECURE) ? nullptr : getenv("QUORVEL_LINUX_CONFIG");
-    g_result = read_config_file(path && *path ? path : kDefaultPath, &g_config);
+    bool named;
+    const char *path = config_path(&named);
+    // A missing default file is an empty configuration; a file named on
+    // purpose that is missing is worth a word.
+    if (named && access(path, F_OK) != 0 && errno == ENOENT) complain(path, "%s", strerror(ENOENT));
+    g_result = read_config_file(path, &g_config);
   }
   *config = &g_config;
+  if (g_result != 0)
+    qvreport::fail("%s: bad configuration (its problems above, or quorvel --backend)",
+                   config_path());
   return g_result;
 }
 
@@ -244,7 +259,10 @@ int port_interface(int32_t port, const char **ifname) {
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (port < 1 || port > kPorts || !c->port[port][0]) return -ENODEV;
+  if (port < 1 || port > kPorts || !c->port[port][0]) {
+    qvreport::fail("port %d: not in %s", static_cast<int>(port), config_path());
+    return -ENODEV;
+  }
   *ifname = c->port[port];
   return 0;
 }

@@ -89,6 +89,7 @@ int sleep_ms(uint32_t ms) {
 using namespace qvlinux;
 
 QVLINUX_EXPORT int32_t fapi_processorstat_init(void) {
+  qvreport::begin();  // the operation's reason (report.h)
   // perf_event_open: each of the six events opened on the first processor
   // and closed again; success when at least one can be counted, else the
   // kernel's answer for the first.
@@ -110,12 +111,14 @@ QVLINUX_EXPORT int32_t fapi_processorstat_init(void) {
 }
 
 QVLINUX_EXPORT int32_t fapi_processorstat_uninit(void) {
+  qvreport::begin();  // the operation's reason (report.h)
   // perf_event_open: nothing is held between calls, so nothing to release.
   const Config *c;
   return config(&c);
 }
 
 QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
+  qvreport::begin();  // the operation's reason (report.h)
   // perf_event_open on the processor's CPU: the events of the mask's bits
   // enabled together for the window, then read; nothing is filled unless
   // every one of them was counted.
@@ -162,3 +165,16 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
     if (stat->eventMask & (1u << i)) *field[i] = count[i];
   return 0;
 }
+
+namespace qvlinux {
+
+// For the backend view: whether counter `i` can be counted here (its event
+// opened on the first processor and closed again).
+bool countable(const Config &c, int i) {
+  int fd = open_event(event(c, i), 0);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+}  // namespace qvlinux

@@ -26,13 +26,18 @@ const Pattern kDefaultPattern[kIfStates] = {
 using namespace qvlinux;
 
 QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uintptr_t) {
+  qvreport::begin();  // the operation's reason (report.h)
   // The LED class in sysfs (set_led) and the durable store.
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
   if (ifType < 0 || ifType >= kIfTypes || state < 0 || state >= kIfStates) return -EINVAL;
   int led = c->state_led[ifType];
-  if (led < 0) return -ENODEV;  // no LED shows this interface type
+  if (led < 0) {  // no LED shows this interface type
+    qvreport::fail("interface type %d: no state line in %s", static_cast<int>(ifType),
+                   config_path());
+    return -ENODEV;
+  }
   Pattern p = c->pattern[state].kind != Pattern::Unset ? c->pattern[state] : kDefaultPattern[state];
   LedSetting s = {};
   switch (p.kind) {

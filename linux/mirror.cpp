@@ -205,6 +205,7 @@ int open_route(Socket &s) { return s.open(NETLINK_ROUTE); }
 }  // namespace
 
 QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *mirrorIf) {
+  qvreport::begin();  // the operation's reason (report.h)
   // tc over rtnetlink: RTM_NEWQDISC clsact on the capture interface, then
   // RTM_NEWTFILTER matchall (or u32) with a mirred egress mirror action to
   // the mirror interface, on ingress and egress.
@@ -242,6 +243,7 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
 }
 
 QVLINUX_EXPORT int32_t fapi_DisablePortMirror(const char *captureIf, const char *mirrorIf) {
+  qvreport::begin();  // the operation's reason (report.h)
   // tc over rtnetlink: RTM_GETTFILTER dumps of the capture interface's
   // ingress and egress, then RTM_DELTFILTER of the backend's filters that
   // mirror to the mirror interface.

@@ -14,7 +14,27 @@ namespace {
 // A datagram larger than this is not netlink as the backend knows it.
 constexpr size_t kMaxBuffer = size_t{1} << 20;
 
+char g_kernel_message[128];
+
+// Keeps the message of an error's extended acknowledgement: the attributes
+// after the error (`skip` bytes into the message) when the kernel marked
+// that it sent them.
+void keep_message(const nlmsghdr *r, size_t skip) {
+  if (!(r->nlmsg_flags & NLM_F_ACK_TLVS) || r->nlmsg_len < NLMSG_HDRLEN + skip) return;
+  const nlattr *tb[NLMSGERR_ATTR_MAX + 1];
+  parse(reinterpret_cast<const unsigned char *>(r) + NLMSG_HDRLEN + skip,
+        r->nlmsg_len - NLMSG_HDRLEN - skip, tb, NLMSGERR_ATTR_MAX);
+  const nlattr *m = tb[NLMSGERR_ATTR_MSG];
+  if (!m) return;
+  size_t n = strnlen(static_cast<const char *>(payload(m)), payload_len(m));
+  if (n >= sizeof g_kernel_message) n = sizeof g_kernel_message - 1;
+  memcpy(g_kernel_message, payload(m), n);
+  g_kernel_message[n] = '\0';
+}
+
 }  // namespace
+
+const char *kernel_message() { return g_kernel_message; }
 
 // ---- Requests ---------------------------------------------------------------
 
@@ -139,6 +159,8 @@ int Socket::open(int protocol) {
   // Errors need not echo the whole request back.
   int one = 1;
   setsockopt(fd, SOL_NETLINK, NETLINK_CAP_ACK, &one, sizeof one);
+  // The kernel's own words with an error (kernel_message).
+  setsockopt(fd, SOL_NETLINK, NETLINK_EXT_ACK, &one, sizeof one);
   sockaddr_nl local = {};
   local.nl_family = AF_NETLINK;
   if (bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
@@ -189,6 +211,7 @@ int Socket::receive() {
 }
 
 int Socket::exchange(Msg &m, bool dump, Callback each, void *ctx) {
+  g_kernel_message[0] = '\0';
   if (fd_ < 0) return -EBADF;
   if (m.overflowed()) return -EMSGSIZE;
   nlmsghdr *h = m.hdr();
@@ -222,6 +245,8 @@ int Socket::exchange(Msg &m, bool dump, Callback each, void *ctx) {
           if (r->nlmsg_len < NLMSG_LENGTH(sizeof(int))) return -EBADMSG;
           int err = static_cast<const nlmsgerr *>(NLMSG_DATA(r))->error;
           if (err > 0) return -EBADMSG;
+          // With NETLINK_CAP_ACK the request echoed is its header alone.
+          if (err < 0) keep_message(r, sizeof(nlmsgerr));
           if (err < 0 || !dump) return err;
           continue;  // an acknowledgement inside a dump
         }
@@ -230,6 +255,7 @@ int Socket::exchange(Msg &m, bool dump, Callback each, void *ctx) {
           int err = 0;
           if (r->nlmsg_len >= NLMSG_LENGTH(sizeof(int))) memcpy(&err, NLMSG_DATA(r), sizeof err);
           if (err > 0) return -EBADMSG;
+          if (err < 0) keep_message(r, sizeof err);
           return err < 0 ? err : interrupted ? -EINTR : 0;
         }
         default:

@@ -90,6 +90,11 @@ class Socket {
   size_t first_;
 };
 
+// The kernel's own words about the last exchange's error (netlink's
+// extended acknowledgement, NLMSGERR_ATTR_MSG): "" when it carried none or
+// the exchange succeeded.
+const char *kernel_message();
+
 // Parsed attributes: tb[type] for 1 <= type <= max (the last of a type
 // wins), null where absent. As the kernel's own liberal parser, it reads
 // the attributes up to the first one that does not fit in what is left and

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/backend.h"
 #include "common/out.h"
 #include "common/prom.h"
 
@@ -26,7 +27,8 @@ struct State {
   bool object_open;  // a command's object
   bool object_failed;
   bool object_help;
-  bool object_text;  // the object has a text of the messages already
+  bool object_text;    // the object has a text of the messages already
+  bool object_result;  // the platform was called for the object
   // A value was written at the present level (the document's array, an
   // object or a nested one), so the next one needs a comma. Nested levels
   // are always closed before their parent, so one flag serves them all.
@@ -171,7 +173,7 @@ void begin(const char *subcommand, const char *command) {
   if (!s.quiet) out::raw(s.comma ? ",{" : "{");
   s.comma = false;
   s.object_open = true;
-  s.object_failed = s.object_help = s.object_text = false;
+  s.object_failed = s.object_help = s.object_text = s.object_result = false;
   // What the command printed before its object began (a word it passed
   // over, say) is the object's too: part of its error or help, or else its
   // warning unless it has a text of its own.
@@ -188,6 +190,10 @@ void end(const char *fallback) {
     text("help", s.failure_from);
   else if (s.object_failed)
     text("error", s.failure_from, fallback);
+  // Why the platform failed, when the backend says so.
+  const char *why = s.object_failed && s.object_result ? backend::reason() : nullptr;
+  if (why)
+    str("reason", why);
   else if (s.before_object > 0 && !s.object_text)
     span("warning", 0, s.before_object);
   close('{');
@@ -230,6 +236,7 @@ void close(char bracket) {
 
 void result(int32_t status, bool ok) {
   num("result", status);
+  s.object_result = true;
   prom::result();
   if (!ok) {
     failed();

@@ -1,6 +1,7 @@
 #include "common/prom.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "common/json.h"
@@ -249,5 +250,24 @@ void text(const char *key, const char *value) {
 }
 
 void nest(int step) { s.depth += step; }
+
+// The sample's labels go where the command's began, which move after it.
+void port_info(int32_t port, const char *device) {
+  static constexpr char kPort[] = "port";
+  if (!s.open) return;
+  char saved[kLabelsMax];
+  unsigned n = s.used - s.from, own = s.own - s.from;
+  memcpy(saved, s.text + s.from, n);
+  s.used = s.from;
+  char number[12];
+  snprintf(number, sizeof number, "%d", static_cast<int>(port));
+  label(kPort, number);
+  label("device", device);
+  add(kPort, "info", 1, true, s.from);
+  s.from = s.used;
+  memcpy(s.text + s.from, saved, n);
+  s.used += n;
+  s.own = s.from + own;
+}
 
 }  // namespace qv::prom

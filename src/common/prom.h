@@ -33,5 +33,8 @@ void number(const char *key, uint64_t value, bool is_signed);
 void text(const char *key, const char *value);
 // A nested object or array opens (+1) or closes (-1).
 void nest(int step);
+// quorvel_port_info{port="N",device="IF"} 1: which interface a port is
+// (the backend view), to join the port's samples to the interface's.
+void port_info(int32_t port, const char *device);
 
 }  // namespace qv::prom

@@ -34,6 +34,7 @@ class FakeNft {
   void answer(const std::string &text) const { linuxtest::write_file(dir_ / "answer", text); }
   std::string script() const { return linuxtest::read_file(dir_ / "script"); }
   std::string args() const { return linuxtest::read_file(dir_ / "args"); }
+  std::string path() const { return dir_ / "nft"; }
   std::string env() const { return linuxtest::read_file(dir_ / "env"); }
   bool ran() const { return access((dir_ / "args").c_str(), F_OK) == 0; }
 
@@ -154,7 +155,11 @@ TEST(Ppa, NftsErrorsBecomeTheKernelsErrno) {
     linuxtest::Result r = quorvel(config, {"eth", "-P", "1"});
     EXPECT_EQ(r.status, c.status) << c.answer;
     EXPECT_EQ(r.out, "PPA EXIT failed\nInvalid Command \n") << c.answer;
-    EXPECT_EQ(r.err, c.relayed);
+    // nft's own line, then the backend's reason, naming the program.
+    EXPECT_EQ(r.err.substr(0, strlen(c.relayed)), c.relayed);
+    EXPECT_EQ(r.err.substr(strlen(c.relayed)),
+              "quorvel-linux: acceleration: " + std::string(strerror(256 - c.status)) + " (" +
+                  nft.path() + ")\n");
   }
 }
 

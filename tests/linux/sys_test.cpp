@@ -121,12 +121,19 @@ TEST(Sys, ModuleNamesOfTheConfigurationAreModuleNamesOnly) {
     auto r = quorvel(conf, {"eth", "-A", "1"});
     EXPECT_EQ(r.status, 256 - EINVAL) << name;
     EXPECT_EQ(r.out, "FAPI sys init FAIL..\nInvalid Command \n") << name;
-    EXPECT_EQ(r.err, "quorvel-linux: " + conf.path() + ":1: module: not a module name\n") << name;
+    EXPECT_EQ(r.err, "quorvel-linux: " + conf.path() +
+                         ":1: module: not a module name\nquorvel-linux: " + conf.path() +
+                         ": bad configuration (its problems above, or quorvel --backend)\n")
+        << name;
   }
   // A module the kernel has none of: -ENOENT, for loading and unloading.
   ConfigFile conf("module qv_no_such_module\n");
-  EXPECT_EQ(quorvel(conf, {"eth", "--sys_init"}).status, 256 - ENOENT);
-  EXPECT_EQ(quorvel(conf, {"eth", "--sys_uninit"}).status, 256 - ENOENT);
+  for (const char *word : {"--sys_init", "--sys_uninit"}) {
+    auto r = quorvel(conf, {"eth", word});
+    EXPECT_EQ(r.status, 256 - ENOENT) << word;
+    EXPECT_EQ(r.err, "quorvel-linux: qv_no_such_module: No such file or directory (module)\n")
+        << word;
+  }
 }
 
 }  // namespace

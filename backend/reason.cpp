@@ -24,18 +24,36 @@ namespace qvreport {
 
 void begin() { quorvel_backend_reason_record.text[0] = '\0'; }
 
-void fail(const char *fmt, ...) {
+namespace {
+
+constexpr size_t kSize = sizeof quorvel_backend_reason_record.text;
+
+// Keeps the reason unless the operation has one: false when it had.
+bool keep(const char *fmt, va_list ap) {
   char *text = quorvel_backend_reason_record.text;
-  if (text[0] != '\0') return;  // the operation has its reason already
-  constexpr size_t kSize = sizeof quorvel_backend_reason_record.text;
+  if (text[0] != '\0') return false;
+  int n = vsnprintf(text, kSize, fmt, ap);
+  if (n > 0) return true;
+  text[0] = '\0';
+  return false;
+}
+
+}  // namespace
+
+void note(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  int n = vsnprintf(text, kSize, fmt, ap);
+  keep(fmt, ap);
   va_end(ap);
-  if (n <= 0) {
-    text[0] = '\0';
-    return;
-  }
+}
+
+void fail(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  bool kept = keep(fmt, ap);
+  va_end(ap);
+  if (!kept) return;
+  const char *text = quorvel_backend_reason_record.text;
   // One write, as report() does: "quorvel-linux: <reason>\n".
   char line[sizeof "quorvel-linux: " + kSize];
   int len = snprintf(line, sizeof line, "quorvel-linux: %s\n", text);

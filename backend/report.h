@@ -27,6 +27,8 @@ void report(const char *who, const char *where, int line, const char *fmt, ...)
 // `fail`; a probe that may fail says nothing.
 void begin();
 void fail(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same for a reason that is on stderr already: kept, not written.
+void note(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The reason of the last operation; "" when it gave none (it succeeded).
 const char *reason();
 

@@ -5,6 +5,7 @@
 #include <linux/perf_event.h>
 #include <net/if.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
@@ -223,10 +224,15 @@ int read_config_file(const char *path, Config *config) {
 }
 
 void complain(const char *where, const char *fmt, ...) {
+  char text[qvreport::kMaxReport];
   va_list ap;
   va_start(ap, fmt);
-  qvreport::vreport(kWho, where, 0, fmt, ap);
+  vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
+  qvreport::report(kWho, where, 0, "%s", text);
+  // Written already; also the operation's reason, but for nft's own lines,
+  // which the acceleration's reason follows.
+  if (strcmp(where, "nft") != 0) qvreport::note("%s: %s", where, text);
 }
 
 const char *config_path(bool *named) {
@@ -245,7 +251,8 @@ int config(const Config **config) {
     const char *path = config_path(&named);
     // A missing default file is an empty configuration; a file named on
     // purpose that is missing is worth a word.
-    if (named && access(path, F_OK) != 0 && errno == ENOENT) complain(path, "%s", strerror(ENOENT));
+    if (named && access(path, F_OK) != 0 && errno == ENOENT)
+      qvreport::report(kWho, path, 0, "%s", strerror(ENOENT));
     g_result = read_config_file(path, &g_config);
   }
   *config = &g_config;

@@ -12,6 +12,7 @@
 
 #include "conf.h"
 #include "ops.h"
+#include "reason.h"
 #include "sysfs.h"
 
 namespace qvlinux {
@@ -72,7 +73,9 @@ int linux_cpu(int32_t number, int *cpu) {
     }
     return true;
   });
-  return found < 0 ? found : r;
+  if (found < 0) return said(found, "/proc/cpuinfo");
+  if (r == -ENODEV) qvreport::fail("processor %d: not in /proc/cpuinfo", static_cast<int>(number));
+  return said(r, "/proc/cpuinfo");
 }
 
 int sleep_ms(uint32_t ms) {
@@ -107,7 +110,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_init(void) {
     }
     if (!first) first = fd;
   }
-  return first;
+  return said(first, "processor counters", "none can be counted here");
 }
 
 QVLINUX_EXPORT int32_t fapi_processorstat_uninit(void) {
@@ -125,7 +128,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (!stat || stat->eventMask > 63) return -EINVAL;
+  if (!stat || stat->eventMask > 63) return said(-EINVAL, "processor counters", "event mask");
   int cpu;
   r = linux_cpu(stat->processorNumber, &cpu);
   if (r != 0) return r;
@@ -134,6 +137,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
   for (int i = 0; i < kEvents && r == 0; ++i)
     if (stat->eventMask & (1u << i)) {
       fd[i] = open_event(event(*c, i), cpu);
+      if (fd[i] < 0) qvreport::fail("counter %d: %s (perf_event_open)", i, strerror(-fd[i]));
       if (fd[i] < 0) r = fd[i];
     }
   for (int i = 0; i < kEvents && r == 0; ++i)
@@ -157,7 +161,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
     }
     close(fd[i]);
   }
-  if (r != 0) return r;
+  if (r != 0) return said(r, "processor counters");
   uint64_t *field[kEvents] = {&stat->instructions,          &stat->icacheMissStallCycles,
                               &stat->dcacheMissStallCycles, &stat->itlbMissCycles,
                               &stat->dtlbMissCycles,        &stat->cpuCycles};

@@ -157,7 +157,7 @@ int set_led(int32_t led, const LedSetting &s) {
     return -ENODEV;
   }
   if (s.trigger < LED_TRIGGER_NONE || s.trigger > LED_TRIGGER_DEFAULT || s.level > 255)
-    return -EINVAL;
+    return said(-EINVAL, c->led[led], "trigger 0..5, brightness 0..255");
   LedFiles f(c->led[led]);
   const char *trigger = kTrigger[s.trigger];
 
@@ -167,16 +167,19 @@ int set_led(int32_t led, const LedSetting &s) {
   if (r != 0) return said(r, c->led[led], "/sys/class/leds");
   long level = scaled(s.level, max);
   // Writing 0 to brightness would end any trigger: a trigger needs a level.
-  if (s.trigger != LED_TRIGGER_NONE && level == 0) return -EINVAL;
+  if (s.trigger != LED_TRIGGER_NONE && level == 0)
+    return said(-EINVAL, c->led[led], "a trigger needs a brightness above 0");
   bool offered, selected;
   r = f.trigger(trigger, &offered, &selected);
   if (r != 0) return r;
   if (!offered) return said(-EINVAL, c->led[led], trigger);  // as the kernel answers a write of it
   int32_t on = s.delay_on ? s.delay_on : kDefaultDelayMs;
   int32_t off = s.delay_off ? s.delay_off : kDefaultDelayMs;
-  if (s.trigger == LED_TRIGGER_TIMER && (on < 0 || off < 0)) return -EINVAL;
+  if (s.trigger == LED_TRIGGER_TIMER && (on < 0 || off < 0))
+    return said(-EINVAL, c->led[led], "negative delay");
   if (s.trigger == LED_TRIGGER_NETDEV) {
-    if (s.mode == 0 || s.mode > 7 || s.interval < 0) return -EINVAL;
+    if (s.mode == 0 || s.mode > 7 || s.interval < 0)
+      return said(-EINVAL, c->led[led], "netdev mode 1..7, interval 0 or more");
     // The kernel takes any name and waits for it to appear.
     if (!s.device || if_nametoindex(s.device) == 0)
       return said(-ENODEV, s.device ? s.device : "", "netdev");
@@ -187,7 +190,7 @@ int set_led(int32_t led, const LedSetting &s) {
   r = f.write("trigger", "none");
   if (r == 0) r = f.write_number("brightness", level);
   if (r == 0 && s.trigger != LED_TRIGGER_NONE) r = f.write("trigger", trigger);
-  if (r != 0) return r;
+  if (r != 0) return said(r, c->led[led]);
   switch (s.trigger) {
     case LED_TRIGGER_TIMER:
       r = f.write_number("delay_on", on);

@@ -103,6 +103,11 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
   auto r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_NE(r.out.find("\"result\":-1,\"read_result\":0,"), std::string::npos) << r.out;
+  // The write's reason stays the command's, though the read-back after it
+  // succeeded.
+  EXPECT_NE(r.out.find("\"reason\":\"settings: Operation not permitted (CAP_NET_ADMIN needed)\"}"),
+            std::string::npos)
+      << r.out;
   r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out;

@@ -218,3 +218,33 @@ wait_until() {
   done
   return 1
 }
+
+# Why it failed ------------------------------------------------------------
+
+# says_why REGEX QV ARGS...: QV (qv, qv_user, or qv_with FILE) runs ARGS,
+# which must fail and say why: once on standard error as a line
+# "quorvel-linux: TEXT", TEXT matching the extended regular expression
+# REGEX, and, run again with -j before ARGS, as the "reason" of the last
+# failed object, the same TEXT. $out, $err and $status are those of the
+# plain run.
+says_why() {
+  _bed_why=$1
+  shift
+  case $1 in
+    qv_with) _bed_runner="qv_with $2" && shift 2 ;;
+    *) _bed_runner=$1 && shift ;;
+  esac
+  $_bed_runner -j "$@"
+  _bed_reason=$(printf '%s' "$out" |
+    jq -r '[.[] | select(.result != null and .result != 0)] | last | .reason // empty')
+  $_bed_runner "$@"
+  [ "$status" != 0 ] || fail "$*: exit status 0, expected a failure"
+  _bed_lines=$(printf '%s\n' "$err" | grep -E -- "^quorvel-linux: $_bed_why\$")
+  _bed_count=$(printf '%s\n' "$err" | grep -cE -- "^quorvel-linux: $_bed_why\$")
+  if [ "$_bed_count" != 1 ]; then
+    fail "$*: $_bed_count lines of standard error match /^quorvel-linux: $_bed_why\$/ in:"
+    printf '%s\n' "$err" | sed 's/^/    /'
+    return 1
+  fi
+  expect_eq "${_bed_lines#quorvel-linux: }" "$_bed_reason" "$*: the JSON reason"
+}

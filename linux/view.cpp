@@ -222,7 +222,10 @@ void acceleration(const Out &o, const Config &c) {
   int saved = dup(STDERR_FILENO);
   int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  bool table = access(c.nft, X_OK) == 0 && nft_run(c.nft, kList, sizeof kList - 1) == 0;
+  // nft's socket would make the kernel load nf_tables: without the module
+  // there is no table, and nothing is asked.
+  bool table = access("/sys/module/nf_tables", F_OK) == 0 && access(c.nft, X_OK) == 0 &&
+               nft_run(c.nft, kList, sizeof kList - 1) == 0;
   if (saved >= 0) dup2(saved, STDERR_FILENO), close(saved);
   if (null >= 0) close(null);
   o.flag("table", table);

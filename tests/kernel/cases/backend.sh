@@ -81,14 +81,19 @@ test_metrics_join_ports_to_interfaces() {
 }
 
 test_a_dry_run_changes_nothing_and_fails_on_problems() {
-  before=$(ip -j link show; cat "$LED/trigger"; lsmod; nft list ruleset; cat "$T/state" 2>/dev/null)
+  # Not even the kernel's nf_tables is loaded for it (nft's socket would).
+  if [ ! -d /sys/module/nf_tables ]; then
+    qv --backend
+    [ ! -d /sys/module/nf_tables ] || fail "the view loaded nf_tables"
+  fi
+  before=$(ip -j link show; cat "$LED/trigger"; nft list ruleset; lsmod; cat "$T/state" 2>/dev/null)
   printf 'port 1 bv0\nport 1 bv1 x\nbogus\n' >"$T/new.conf"
   qv_with "$T/new.conf" -j --backend
   expect_status 234 "a configuration with problems"
   expect_match "$(json_get "$out" '.[0].config_problems[]')" "^$T/new.conf:2: port takes 2 words\$" \
     "the bad line"
   expect_eq "-22" "$(json_get "$out" '.[0].result')" "result"
-  expect_eq "$before" "$(ip -j link show; cat "$LED/trigger"; lsmod; nft list ruleset; cat "$T/state" 2>/dev/null)" \
+  expect_eq "$before" "$(ip -j link show; cat "$LED/trigger"; nft list ruleset; lsmod; cat "$T/state" 2>/dev/null)" \
     "nothing changed"
   qv_with "$T/missing.conf" --backend
   expect_status 234 "a named file that is missing"

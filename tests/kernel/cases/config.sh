@@ -15,8 +15,9 @@ test_an_unmapped_port_fails_with_enodev() {
     # shellcheck disable=SC2086
     qv -j eth $words
     expect_eq -19 "$(json_get "$out" '.[0].result')" "eth $words"
+    port=$(echo "$words" | cut -d ' ' -f 2)
     # shellcheck disable=SC2086
-    says_why "port ${words#* }: not in $QUORVEL_LINUX_CONFIG" qv eth $words
+    says_why "port $port: not in $QUORVEL_LINUX_CONFIG" qv eth $words
   done
   qv eth --get_linkstatus portid=99
   expect_status 237 "long syntax, port 99"

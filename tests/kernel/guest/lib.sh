@@ -222,11 +222,12 @@ wait_until() {
 # Why it failed ------------------------------------------------------------
 
 # says_why REGEX QV ARGS...: QV (qv, qv_user, or qv_with FILE) runs ARGS,
-# which must fail and say why: once on standard error as a line
-# "quorvel-linux: TEXT", TEXT matching the extended regular expression
-# REGEX, and, run again with -j before ARGS, as the "reason" of the last
-# failed object, the same TEXT. $out, $err and $status are those of the
-# plain run.
+# which must fail and say why: run with -j before ARGS, the last failed
+# object carries a "reason" TEXT that the extended regular expression
+# REGEX matches whole, and the plain run writes "quorvel-linux: TEXT" on
+# standard error once (a command of several operations may say more, one
+# line for each that failed). $out, $err and $status are those of the plain
+# run.
 says_why() {
   _bed_why=$1
   shift
@@ -239,12 +240,11 @@ says_why() {
     jq -r '[.[] | select(.result != null and .result != 0)] | last | .reason // empty')
   $_bed_runner "$@"
   [ "$status" != 0 ] || fail "$*: exit status 0, expected a failure"
-  _bed_lines=$(printf '%s\n' "$err" | grep -E -- "^quorvel-linux: $_bed_why\$")
-  _bed_count=$(printf '%s\n' "$err" | grep -cE -- "^quorvel-linux: $_bed_why\$")
-  if [ "$_bed_count" != 1 ]; then
-    fail "$*: $_bed_count lines of standard error match /^quorvel-linux: $_bed_why\$/ in:"
-    printf '%s\n' "$err" | sed 's/^/    /'
-    return 1
-  fi
-  expect_eq "${_bed_lines#quorvel-linux: }" "$_bed_reason" "$*: the JSON reason"
+  printf '%s\n' "$_bed_reason" | grep -qxE -- "$_bed_why" ||
+    fail "$*: the JSON reason '$_bed_reason' does not match /^$_bed_why\$/"
+  _bed_count=$(printf '%s\n' "$err" | grep -cxF -- "quorvel-linux: $_bed_reason")
+  [ "$_bed_count" = 1 ] && [ -n "$_bed_reason" ] && return 0
+  fail "$*: 'quorvel-linux: $_bed_reason' is $_bed_count lines of standard error, not 1:"
+  printf '%s\n' "$err" | sed 's/^/    /'
+  return 1
 }

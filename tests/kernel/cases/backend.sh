@@ -60,10 +60,17 @@ test_states_kept_and_the_acceleration_table_are_seen() {
   qv eth -S 1
   expect_status 0 "eth -S 1"
   defer 'nft delete table inet quorvel 2>/dev/null'
+  qv eth -R bv0 LAN
+  expect_status 0 "eth -R bv0 LAN"
   view
   expect_eq '[{"type":16,"state":3}]' "$(json_get "$out" '.[0].interface_states | tostring')" \
     "interface states"
-  expect_eq 'true true' "$(json_get "$out" '.[0].acceleration | "\(.table) \(.started)"')" "table"
+  accel='.[0].acceleration | [.table, .started, .lan_enabled, .wan_enabled, .lan, .wan] | tostring'
+  expect_eq '[true,true,true,true,["bv0"],[]]' "$(json_get "$out" "$accel")" "acceleration"
+  qv eth -T 0 1
+  expect_status 0 "eth -T 0 1"
+  view
+  expect_eq '[true,true,false,true,["bv0"],[]]' "$(json_get "$out" "$accel")" "LAN side disabled"
 }
 
 test_metrics_join_ports_to_interfaces() {

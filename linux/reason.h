@@ -4,21 +4,10 @@
 // ("lan1: Invalid argument (speed): <kernel>").
 #pragma once
 
-#include <string.h>
-
-#include "netlink.h"
-#include "report.h"
-
 namespace qvlinux {
 
 // `r`, after failing the operation with its reason when it is negative.
-inline int said(int r, const char *subject, const char *what = nullptr, bool netlink = false) {
-  if (r >= 0) return r;
-  const char *kernel = netlink ? qvnl::kernel_message() : "";
-  qvreport::fail("%s: %s%s%s%s%s%s", subject, strerror(-r), what ? " (" : "", what ? what : "",
-                 what ? ")" : "", *kernel ? ": " : "", kernel);
-  return r;
-}
+int said(int r, const char *subject, const char *what = nullptr, bool netlink = false);
 
 // The same after a netlink exchange.
 inline int said_nl(int r, const char *subject, const char *what = nullptr) {

@@ -4,12 +4,10 @@
 // table and the modules of fapi_sys_init. It reads and changes nothing
 // else. Also the backend's name, its configuration file and the reason of
 // the last failure.
+#include "view.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/if.h>
-#include <linux/netfilter.h>
-#include <linux/netfilter/nf_tables.h>
-#include <linux/netfilter/nfnetlink.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,8 +15,6 @@
 
 #include "conf.h"
 #include "keyed_store.h"
-#include "link.h"
-#include "netlink.h"
 #include "ops.h"
 #include "platform/backend.h"
 #include "report.h"
@@ -30,15 +26,6 @@ int init_modules(const Config &c, const char *const **names, int *n);  // sys.cp
 bool countable(const Config &c, int i);                                // cpu.cpp
 
 namespace {
-
-struct Out {
-  const QuorvelViewSink *s;
-  void open(const char *key, char bracket) const { s->open(s->context, key, bracket); }
-  void close(char bracket) const { s->close(s->context, bracket); }
-  void text(const char *key, const char *value) const { s->text(s->context, key, value); }
-  void number(const char *key, int64_t value) const { s->number(s->context, key, value); }
-  void flag(const char *key, bool value) const { s->flag(s->context, key, value); }
-};
 
 // The problems of the configuration file, as its reader reports them
 // ("quorvel-linux: FILE:LINE: problem"), without the prefix.
@@ -52,30 +39,6 @@ void problem(const char *line, void *context) {
   if (!strncmp(line, kPrefix, sizeof kPrefix - 1)) line += sizeof kPrefix - 1;
   p->out->text(nullptr, line);
   p->count++;
-}
-
-void ports(const Out &o, const Config &c) {
-  o.open("ports", '[');
-  for (int port = 1; port <= kPorts; ++port) {
-    if (!c.port[port][0]) continue;
-    o.open(nullptr, '{');
-    o.number("port", port);
-    o.text("interface", c.port[port]);
-    qvlink::Link link;
-    bool exists = qvlink::get(c.port[port], false, &link) == 0;
-    o.flag("exists", exists);
-    if (exists) {
-      // As fapi_port_getLinkState tells the link.
-      bool up =
-          (link.flags & IFF_UP) && (!link.has_carrier || link.carrier) &&
-          (link.has_operstate ? link.operstate == IF_OPER_UP || link.operstate == IF_OPER_UNKNOWN
-                              : (link.flags & IFF_RUNNING) != 0);
-      o.flag("admin_up", (link.flags & IFF_UP) != 0);
-      o.flag("link_up", up);
-    }
-    o.close('{');
-  }
-  o.close('[');
 }
 
 // The LED's trigger file: the triggers offered, the current one in
@@ -217,118 +180,6 @@ void events(const Out &o, const Config &c) {
   o.close('[');
 }
 
-// The acceleration's table "inet quorvel" and the names in its sets, asked
-// of nf_tables over netlink (nothing is run).
-constexpr uint16_t nft_type(int msg) { return (NFNL_SUBSYS_NFTABLES << 8) | msg; }
-
-void put_nfgen(qvnl::Msg &m) {
-  auto *g = static_cast<nfgenmsg *>(m.put_header(sizeof(nfgenmsg)));
-  if (g) g->nfgen_family = NFPROTO_INET;
-}
-
-// The attributes of a nest one by one: `each(attribute)`.
-template <typename F>
-void each_nested(const nlattr *nest, F each) {
-  if (!nest) return;
-  const unsigned char *p = static_cast<const unsigned char *>(qvnl::payload(nest));
-  size_t left = qvnl::payload_len(nest);
-  while (left >= NLA_HDRLEN) {
-    auto *a = reinterpret_cast<const nlattr *>(p);
-    if (a->nla_len < NLA_HDRLEN || a->nla_len > left) break;
-    each(a);
-    size_t step = NLA_ALIGN(a->nla_len);
-    if (step >= left) break;
-    p += step;
-    left -= step;
-  }
-}
-
-struct Names {
-  const Out *out;
-};
-
-int set_elements(const nlmsghdr *msg, void *ctx) {
-  const Out &o = *static_cast<Names *>(ctx)->out;
-  const nlattr *tb[NFTA_SET_ELEM_LIST_MAX + 1];
-  if (!qvnl::parse_msg(msg, sizeof(nfgenmsg), tb, NFTA_SET_ELEM_LIST_MAX)) return 0;
-  each_nested(tb[NFTA_SET_ELEM_LIST_ELEMENTS], [&](const nlattr *elem) {
-    const nlattr *e[NFTA_SET_ELEM_MAX + 1], *key[NFTA_DATA_MAX + 1];
-    if (!qvnl::parse_nested(elem, e, NFTA_SET_ELEM_MAX) ||
-        !qvnl::parse_nested(e[NFTA_SET_ELEM_KEY], key, NFTA_DATA_MAX) || !key[NFTA_DATA_VALUE])
-      return;
-    // An interface name, NUL-padded (type ifname).
-    const char *name = static_cast<const char *>(qvnl::payload(key[NFTA_DATA_VALUE]));
-    char text[IFNAMSIZ];
-    size_t n = strnlen(name, qvnl::payload_len(key[NFTA_DATA_VALUE]));
-    if (n >= sizeof text) n = sizeof text - 1;
-    memcpy(text, name, n);
-    text[n] = '\0';
-    o.text(nullptr, text);
-  });
-  return 0;
-}
-
-// Which sides the forward chain's rules hand to the flowtable: a rule
-// whose lookup reads the set of a side.
-int forward_rule(const nlmsghdr *msg, void *ctx) {
-  bool *enabled = static_cast<bool *>(ctx);
-  const nlattr *tb[NFTA_RULE_MAX + 1];
-  if (!qvnl::parse_msg(msg, sizeof(nfgenmsg), tb, NFTA_RULE_MAX)) return 0;
-  each_nested(tb[NFTA_RULE_EXPRESSIONS], [&](const nlattr *expr) {
-    const nlattr *e[NFTA_EXPR_MAX + 1], *lookup[NFTA_LOOKUP_MAX + 1];
-    if (!qvnl::parse_nested(expr, e, NFTA_EXPR_MAX) || !e[NFTA_EXPR_NAME] ||
-        strncmp(static_cast<const char *>(qvnl::payload(e[NFTA_EXPR_NAME])), "lookup",
-                qvnl::payload_len(e[NFTA_EXPR_NAME])) != 0 ||
-        !qvnl::parse_nested(e[NFTA_EXPR_DATA], lookup, NFTA_LOOKUP_MAX) || !lookup[NFTA_LOOKUP_SET])
-      return;
-    const char *set = static_cast<const char *>(qvnl::payload(lookup[NFTA_LOOKUP_SET]));
-    size_t n = qvnl::payload_len(lookup[NFTA_LOOKUP_SET]);
-    if (n >= 4 && !memcmp(set, "lan", 4)) enabled[0] = true;
-    if (n >= 4 && !memcmp(set, "wan", 4)) enabled[1] = true;
-  });
-  return 0;
-}
-
-void acceleration(const Out &o) {
-  o.open("acceleration", '{');
-  // A netfilter socket would make the kernel load nf_tables: without the
-  // module there is no table, and nothing is asked.
-  qvnl::Socket s;
-  bool table = access("/sys/module/nf_tables", F_OK) == 0 && s.open(NETLINK_NETFILTER) == 0;
-  if (table) {
-    qvnl::Msg m(nft_type(NFT_MSG_GETTABLE), 0);
-    put_nfgen(m);
-    m.put_str(NFTA_TABLE_NAME, "quorvel");
-    table = s.request(m) == 0;
-  }
-  bool enabled[2] = {false, false};
-  if (table) {
-    qvnl::Msg m(nft_type(NFT_MSG_GETRULE), 0);
-    put_nfgen(m);
-    m.put_str(NFTA_RULE_TABLE, "quorvel");
-    m.put_str(NFTA_RULE_CHAIN, "forward");
-    s.dump(m, forward_rule, enabled);
-  }
-  o.flag("table", table);
-  o.flag("started", table);
-  o.flag("lan_enabled", enabled[0]);
-  o.flag("wan_enabled", enabled[1]);
-  static const char kSides[][4] = {"lan", "wan"};
-  for (const char *side : kSides) {
-    o.open(side, '[');
-    if (table) {
-      qvnl::Msg m(nft_type(NFT_MSG_GETSETELEM), 0);
-      put_nfgen(m);
-      m.put_str(NFTA_SET_ELEM_LIST_TABLE, "quorvel");
-      m.put_str(NFTA_SET_ELEM_LIST_SET, side);
-      Names n = {&o};
-      s.dump(m, set_elements, &n);
-    }
-    o.close('[');
-  }
-  o.close('{');
-}
-
 void modules(const Out &o, const Config &c) {
   const char *const *names;
   int n;
@@ -382,11 +233,24 @@ QVLINUX_EXPORT int32_t quorvel_backend_view(const QuorvelViewSink *sink) {
   o.close('[');
   o.text("store", c.store);
   o.text("nft", c.nft);
-  ports(o, c);
+  // The ports and the acceleration: libethfapi's half, when it is loaded.
+  o.open("ports", '[');
+  for (int port = 1; port <= kPorts; ++port) {
+    if (!c.port[port][0]) continue;
+    if (quorvel_backend_view_port) {
+      quorvel_backend_view_port(sink, port, c.port[port]);
+      continue;
+    }
+    o.open(nullptr, '{');
+    o.number("port", port);
+    o.text("interface", c.port[port]);
+    o.close('{');
+  }
+  o.close('[');
   leds(o, c);
   reactions(o, c);
   events(o, c);
-  acceleration(o);
+  if (quorvel_backend_view_acceleration) quorvel_backend_view_acceleration(sink);
   modules(o, c);
   return r != 0 ? r : p.count ? -EINVAL : 0;
 }

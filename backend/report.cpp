@@ -6,6 +6,16 @@
 
 namespace qvreport {
 
+namespace {
+Capture g_capture;
+void *g_capture_context;
+}  // namespace
+
+void capture(Capture each, void *context) {
+  g_capture = each;
+  g_capture_context = context;
+}
+
 void vreport(const char *who, const char *where, int line, const char *fmt, va_list ap) {
   char msg[kMaxReport];
   constexpr size_t kText = sizeof msg - 1;  // room left for the line break
@@ -15,6 +25,10 @@ void vreport(const char *who, const char *where, int line, const char *fmt, va_l
   if (len < kText - 1) {
     int m = vsnprintf(msg + len, kText - len, fmt, ap);
     if (m > 0) len = len + m < kText ? len + m : kText - 1;
+  }
+  if (g_capture) {
+    msg[len] = '\0';
+    g_capture(msg, g_capture_context);
   }
   msg[len++] = '\n';
   ssize_t ignored = write(STDERR_FILENO, msg, len);

@@ -182,7 +182,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME quorvel)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION admin)
-set(CPACK_DEBIAN_TOOL_PACKAGE_SUGGESTS quorvel-sim)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SUGGESTS "quorvel-linux | quorvel-sim")
 string(CONCAT CPACK_DEBIAN_TOOL_DESCRIPTION
     "configure and query the home gateway\n"
     "quorvel is the command-line tool of the home gateway: system settings,\n"
@@ -191,8 +191,10 @@ string(CONCAT CPACK_DEBIAN_TOOL_DESCRIPTION
     "\n"
     "It needs the gateway's platform libraries libsysfapi.so and\n"
     "libethfapi.so, which come with the gateway's firmware and are not part\n"
-    "of this package. To try it elsewhere, install quorvel-sim, the simulated\n"
-    "gateway, beside it.")
+    "of this package. On another Linux device, install quorvel-linux beside\n"
+    "it: the same libraries over the kernel's own interfaces. To try it\n"
+    "without a device, install quorvel-sim, the simulated gateway, whose\n"
+    "answers are made up.")
 set(CPACK_DEBIAN_SIM_PACKAGE_NAME quorvel-sim)
 set(CPACK_DEBIAN_SIM_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_SIM_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/sim/triggers)
@@ -213,12 +215,22 @@ set(CPACK_DEBIAN_LINUX_PACKAGE_SECTION libs)
 # The same libraries under the same names as quorvel-sim's: one or the other.
 set(CPACK_DEBIAN_LINUX_PACKAGE_CONFLICTS quorvel-sim)
 set(CPACK_DEBIAN_LINUX_PACKAGE_REPLACES quorvel-sim)
+# Acceleration runs the nft program; everything else works without it.
+set(CPACK_DEBIAN_LINUX_PACKAGE_RECOMMENDS nftables)
 set(CPACK_DEBIAN_LINUX_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/linux/triggers
-                                             ${PROJECT_BINARY_DIR}/packaging/linux/conffiles)
+                                             ${PROJECT_BINARY_DIR}/packaging/linux/conffiles
+                                             ${PROJECT_BINARY_DIR}/packaging/linux/postrm)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel-sim.triggers
                ${PROJECT_BINARY_DIR}/packaging/linux/triggers COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel-linux.conffiles
                ${PROJECT_BINARY_DIR}/packaging/linux/conffiles COPYONLY)
+# Purging the package removes the state it keeps in /var/lib/quorvel.
+file(COPY ${PROJECT_SOURCE_DIR}/packaging/quorvel-linux.postrm
+     DESTINATION ${PROJECT_BINARY_DIR}/packaging/linux/postrm-dir
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                      WORLD_EXECUTE)
+file(RENAME ${PROJECT_BINARY_DIR}/packaging/linux/postrm-dir/quorvel-linux.postrm
+     ${PROJECT_BINARY_DIR}/packaging/linux/postrm)
 string(CONCAT CPACK_DEBIAN_LINUX_DESCRIPTION
     "quorvel's platform libraries over the Linux kernel\n"
     "libsysfapi.so and libethfapi.so, under the names the gateway's own\n"
@@ -229,7 +241,9 @@ string(CONCAT CPACK_DEBIAN_LINUX_DESCRIPTION
     "\n"
     "/etc/quorvel/linux.conf maps the switch ports to network interfaces and\n"
     "names the kernel modules; quorvel-linux(7) describes it and what each\n"
-    "operation does on Linux.")
+    "operation does on Linux; quorvel --backend shows what the libraries see.\n"
+    "Packet acceleration runs nft (recommended: nftables). Purging the package\n"
+    "removes its state in /var/lib/quorvel.")
 
 if(CMAKE_CROSSCOMPILING)
   # Debian's names for the target; a native build asks dpkg.

@@ -5,10 +5,12 @@
 #include <linux/perf_event.h>
 #include <net/if.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "config_file.h"
 #include "modules.h"
@@ -253,6 +255,7 @@ struct Stamp {
 };
 Stamp g_stamp;
 const char *g_path;
+bool g_named;  // the path came from QUORVEL_LINUX_CONFIG
 
 Stamp stamp_of(const char *path) {
   Stamp s = {};
@@ -281,27 +284,43 @@ int read_config_file(const char *path, Config *config) {
 }
 
 void complain(const char *where, const char *fmt, ...) {
+  char text[qvreport::kMaxReport];
   va_list ap;
   va_start(ap, fmt);
-  qvreport::vreport(kWho, where, 0, fmt, ap);
+  vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
+  qvreport::report(kWho, where, 0, "%s", text);
+  // Written already; also the operation's reason, but for nft's own lines,
+  // which the acceleration's reason follows.
+  if (strcmp(where, "nft") != 0) qvreport::note("%s: %s", where, text);
+}
+
+const char *config_path(bool *named) {
+  // A process running with more privileges than its caller (set-user-ID,
+  // file capabilities) does not take the file from the caller's
+  // environment.
+  const char *path = getauxval(AT_SECURE) ? nullptr : getenv("QUORVEL_LINUX_CONFIG");
+  bool given = path && *path;
+  if (named) *named = given;
+  return given ? path : kDefaultPath;
 }
 
 int config(const Config **config) {
-  if (!g_path) {
-    // A process running with more privileges than its caller (set-user-ID,
-    // file capabilities) does not take the file from the caller's
-    // environment.
-    const char *path = getauxval(AT_SECURE) ? nullptr : getenv("QUORVEL_LINUX_CONFIG");
-    g_path = path && *path ? path : kDefaultPath;
-  }
+  if (!g_path) g_path = config_path(&g_named);
   // Stamped before it is read: an edit while it is read shows next time.
   Stamp now = stamp_of(g_path);
   if (g_result == 1 || !same(now, g_stamp)) {
     g_stamp = now;
+    // A missing default file is an empty configuration; a file named on
+    // purpose that is missing is worth a word.
+    if (g_named && access(g_path, F_OK) != 0 && errno == ENOENT)
+      qvreport::report(kWho, g_path, 0, "%s", strerror(ENOENT));
     g_result = read_config_file(g_path, &g_config);
   }
   *config = &g_config;
+  if (g_result != 0)
+    qvreport::fail("%s: bad configuration (its problems above, or quorvel --backend)",
+                   config_path());
   return g_result;
 }
 
@@ -309,7 +328,10 @@ int port_interface(int32_t port, const char **ifname) {
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (port < 1 || port > kPorts || !c->port[port][0]) return -ENODEV;
+  if (port < 1 || port > kPorts || !c->port[port][0]) {
+    qvreport::fail("port %d: not in %s", static_cast<int>(port), config_path());
+    return -ENODEV;
+  }
   *ifname = c->port[port];
   return 0;
 }

@@ -59,6 +59,11 @@ int config(const Config **config);
 // mapped (any number outside 1..15 included); -EINVAL for a bad file.
 int port_interface(int32_t port, const char **ifname);
 
+// The path of the configuration file this process reads: the one
+// QUORVEL_LINUX_CONFIG names, else /etc/quorvel/linux.conf. `named`: the
+// variable named it.
+const char *config_path(bool *named = nullptr);
+
 // Writes "quorvel-linux: <where>: <problem>" on stderr (report.h); the
 // durable store's way of telling its failures too.
 void complain(const char *where, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -12,6 +12,7 @@
 
 #include "conf.h"
 #include "ops.h"
+#include "reason.h"
 #include "sysfs.h"
 
 namespace qvlinux {
@@ -72,7 +73,9 @@ int linux_cpu(int32_t number, int *cpu) {
     }
     return true;
   });
-  return found < 0 ? found : r;
+  if (found < 0) return said(found, "/proc/cpuinfo");
+  if (r == -ENODEV) qvreport::fail("processor %d: not in /proc/cpuinfo", static_cast<int>(number));
+  return said(r, "/proc/cpuinfo");
 }
 
 int sleep_ms(uint32_t ms) {
@@ -89,6 +92,7 @@ int sleep_ms(uint32_t ms) {
 using namespace qvlinux;
 
 QVLINUX_EXPORT int32_t fapi_processorstat_init(void) {
+  qvreport::begin();  // the operation's reason (report.h)
   // perf_event_open: each of the six events opened on the first processor
   // and closed again; success when at least one can be counted, else the
   // kernel's answer for the first.
@@ -106,23 +110,25 @@ QVLINUX_EXPORT int32_t fapi_processorstat_init(void) {
     }
     if (!first) first = fd;
   }
-  return first;
+  return said(first, "processor counters", "none can be counted here");
 }
 
 QVLINUX_EXPORT int32_t fapi_processorstat_uninit(void) {
+  qvreport::begin();  // the operation's reason (report.h)
   // perf_event_open: nothing is held between calls, so nothing to release.
   const Config *c;
   return config(&c);
 }
 
 QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
+  qvreport::begin();  // the operation's reason (report.h)
   // perf_event_open on the processor's CPU: the events of the mask's bits
   // enabled together for the window, then read; nothing is filled unless
   // every one of them was counted.
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (!stat || stat->eventMask > 63) return -EINVAL;
+  if (!stat || stat->eventMask > 63) return said(-EINVAL, "processor counters", "event mask");
   int cpu;
   r = linux_cpu(stat->processorNumber, &cpu);
   if (r != 0) return r;
@@ -131,6 +137,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
   for (int i = 0; i < kEvents && r == 0; ++i)
     if (stat->eventMask & (1u << i)) {
       fd[i] = open_event(event(*c, i), cpu);
+      if (fd[i] < 0) qvreport::fail("counter %d: %s (perf_event_open)", i, strerror(-fd[i]));
       if (fd[i] < 0) r = fd[i];
     }
   for (int i = 0; i < kEvents && r == 0; ++i)
@@ -157,7 +164,7 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
   }
   for (int f : fd)
     if (f >= 0) close(f);
-  if (r != 0) return r;
+  if (r != 0) return said(r, "processor counters");
   uint64_t *field[kEvents] = {&stat->instructions,          &stat->icacheMissStallCycles,
                               &stat->dcacheMissStallCycles, &stat->itlbMissCycles,
                               &stat->dtlbMissCycles,        &stat->cpuCycles};
@@ -165,3 +172,16 @@ QVLINUX_EXPORT int32_t fapi_processorstat_get(ProcessorStat *stat) {
     if (stat->eventMask & (1u << i)) *field[i] = count[i];
   return 0;
 }
+
+namespace qvlinux {
+
+// For the backend view: whether counter `i` can be counted here (its event
+// opened on the first processor and closed again).
+bool countable(const Config &c, int i) {
+  int fd = open_event(event(c, i), 0);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+}  // namespace qvlinux

@@ -26,18 +26,28 @@ const Pattern kDefaultPattern[kIfStates] = {
 using namespace qvlinux;
 
 QVLINUX_EXPORT int32_t FAPI_InterfaceSetState(int32_t ifType, int32_t state, uintptr_t) {
+  qvreport::begin();  // the operation's reason (report.h)
   // The LED class in sysfs (set_led) and the durable store.
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (ifType < 0 || ifType >= kIfTypes || state < 0 || state >= kIfStates) return -EINVAL;
+  if (ifType < 0 || ifType >= kIfTypes || state < 0 || state >= kIfStates) {
+    qvreport::fail("interface type %d, state %d: type 0..21, state 0..5", static_cast<int>(ifType),
+                   static_cast<int>(state));
+    return -EINVAL;
+  }
   int led = c->state_led[ifType];
-  if (led < 0) return -ENODEV;  // no LED shows this interface type
+  if (led < 0) {  // no LED shows this interface type
+    qvreport::fail("interface type %d: no state line in %s", static_cast<int>(ifType),
+                   config_path());
+    return -ENODEV;
+  }
   Pattern p = c->pattern[state].kind != Pattern::Unset ? c->pattern[state] : kDefaultPattern[state];
   LedSetting s = {};
   switch (p.kind) {
-    case Pattern::Unset:
-      return -EINVAL;  // no reaction to this state
+    case Pattern::Unset:  // no reaction to this state
+      qvreport::fail("state %d: no pattern line in %s", static_cast<int>(state), config_path());
+      return -EINVAL;
     case Pattern::Off:
       s.trigger = LED_TRIGGER_NONE;
       break;

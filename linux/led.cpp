@@ -12,6 +12,7 @@
 #include "conf.h"
 #include "led_text.h"
 #include "ops.h"
+#include "reason.h"
 #include "sysfs.h"
 
 namespace qvlinux {
@@ -205,32 +206,38 @@ int set_led(int32_t led, const LedSetting &s) {
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (led < 0 || led >= kLeds || !c->led[led][0]) return -ENODEV;
+  if (led < 0 || led >= kLeds || !c->led[led][0]) {
+    qvreport::fail("LED %d: no led line in %s", static_cast<int>(led), config_path());
+    return -ENODEV;
+  }
   if (s.trigger < LED_TRIGGER_NONE || s.trigger > LED_TRIGGER_DEFAULT || s.level > 255)
-    return -EINVAL;
+    return said(-EINVAL, c->led[led], "trigger 0..5, brightness 0..255");
   LedFiles f(c->led[led]);
   const char *trigger = kTrigger[s.trigger];
 
   // Everything is checked before the LED is touched.
   long max;
   r = f.read_number("max_brightness", &max);  // -ENOENT: no such LED
-  if (r != 0) return r;
+  if (r != 0) return said(r, c->led[led], "/sys/class/leds");
   long level = scaled(s.level, max);
   // Writing 0 to brightness would end any trigger: a trigger needs a level.
-  if (s.trigger != LED_TRIGGER_NONE && level == 0) return -EINVAL;
+  if (s.trigger != LED_TRIGGER_NONE && level == 0)
+    return said(-EINVAL, c->led[led], "a trigger needs a brightness above 0");
   bool offered, selected;
   r = f.triggers(trigger, &offered, &selected);
   if (r != 0) return r;
-  if (!offered) return -EINVAL;  // as the kernel answers a write of it
+  if (!offered) return said(-EINVAL, c->led[led], trigger);  // as the kernel answers a write of it
   int32_t on = s.delay_on ? s.delay_on : kDefaultDelayMs;
   int32_t off = s.delay_off ? s.delay_off : kDefaultDelayMs;
-  if (s.trigger == LED_TRIGGER_TIMER && (on < 0 || off < 0)) return -EINVAL;
+  if (s.trigger == LED_TRIGGER_TIMER && (on < 0 || off < 0))
+    return said(-EINVAL, c->led[led], "negative delay");
   if (s.trigger == LED_TRIGGER_NETDEV) {
     // The kernel ignores a write of any other interval.
     if (s.mode == 0 || s.mode > 7 || s.interval < kMinIntervalMs || s.interval > kMaxIntervalMs)
-      return -EINVAL;
+      return said(-EINVAL, c->led[led], "netdev mode 1..7, interval 5..10000 ms");
     // The kernel takes any name and waits for it to appear.
-    if (!s.device || if_nametoindex(s.device) == 0) return -ENODEV;
+    if (!s.device || if_nametoindex(s.device) == 0)
+      return said(-ENODEV, s.device ? s.device : "", "netdev");
   }
 
   // Off and without a trigger, then set to the level: the triggers take
@@ -238,7 +245,7 @@ int set_led(int32_t led, const LedSetting &s) {
   r = f.write("trigger", "none");
   if (r == 0) r = f.write_number("brightness", level);
   if (r == 0 && s.trigger != LED_TRIGGER_NONE) r = f.write("trigger", trigger);
-  if (r != 0) return r;
+  if (r != 0) return said(r, c->led[led]);
   switch (s.trigger) {
     case LED_TRIGGER_TIMER:
       r = f.write_number("delay_on", on);
@@ -255,13 +262,14 @@ int set_led(int32_t led, const LedSetting &s) {
   if (r == 0) r = f.check_trigger(trigger);
   if (r == 0 && (s.trigger == LED_TRIGGER_NONE || s.trigger == LED_TRIGGER_DEFAULT))
     r = f.check_number("brightness", level);
-  return r;
+  return said(r, c->led[led]);
 }
 
 }  // namespace qvlinux
 
 QVLINUX_EXPORT int32_t FAPI_LEDSetAttribute(int32_t ledType, int32_t triggerType,
                                             LEDAttribute *attr) {
+  qvreport::begin();  // the operation's reason (report.h)
   // The LED class in sysfs (set_led).
   if (!attr) return -EINVAL;
   qvlinux::LedSetting s = {};

@@ -29,6 +29,7 @@
 #include "keyed_store.h"
 #include "netlink.h"
 #include "ops.h"
+#include "reason.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr Place kPlaces[] = {{TC_H_MAKE(TC_H_CLSACT, TC_H_MIN_INGRESS), 17},
 int interface_index(const char *name, int *index) {
   errno = 0;
   unsigned i = name ? if_nametoindex(name) : 0;
-  if (i == 0) return errno ? -errno : -ENODEV;
+  if (i == 0) return qvlinux::said(errno ? -errno : -ENODEV, name ? name : "(no name)");
   *index = static_cast<int>(i);
   return 0;
 }
@@ -335,6 +336,7 @@ int open_route(Socket &s) { return s.open(NETLINK_ROUTE); }
 }  // namespace
 
 QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *mirrorIf) {
+  qvreport::begin();  // the operation's reason (report.h)
   // tc over rtnetlink: RTM_NEWQDISC clsact on the capture interface, then
   // RTM_NEWTFILTER matchall (or u32) with a mirred egress mirror action to
   // the mirror interface, on ingress and egress.
@@ -342,10 +344,11 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
   int r = interface_index(captureIf, &capture);
   if (r == 0) r = interface_index(mirrorIf, &mirror);
   if (r != 0) return r;
-  if (capture == mirror) return -EINVAL;  // its own copies would loop back
+  if (capture == mirror) return qvlinux::said(-EINVAL, captureIf, "mirrored to itself");
   Socket s;
   bool made_clsact;
-  if ((r = open_route(s)) != 0 || (r = add_clsact(s, capture, &made_clsact)) != 0) return r;
+  if ((r = open_route(s)) != 0 || (r = add_clsact(s, capture, &made_clsact)) != 0)
+    return qvlinux::said_nl(r, captureIf, "clsact qdisc");
   bool added[2] = {false, false};
   bool mirrored = false;  // a filter of the backend's was there already
   for (int d = 0; d < 2 && r == 0; ++d) {
@@ -365,6 +368,7 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
     added[d] = r == 0;
   }
   if (r != 0) {
+    qvlinux::said_nl(r, captureIf, r == -EEXIST ? "mirrored to another interface" : "mirroring");
     for (int d = 0; d < 2; ++d) {
       Found f;
       if (added[d] && find_filter(s, capture, kPlaces[d], &f) == 0 && f.ours &&
@@ -384,6 +388,7 @@ QVLINUX_EXPORT int32_t fapi_EnablePortMirror(const char *captureIf, const char *
 }
 
 QVLINUX_EXPORT int32_t fapi_DisablePortMirror(const char *captureIf, const char *mirrorIf) {
+  qvreport::begin();  // the operation's reason (report.h)
   // tc over rtnetlink: RTM_GETTFILTER dumps of the capture interface's
   // ingress and egress, then RTM_DELTFILTER of the backend's filters that
   // mirror to the mirror interface.
@@ -392,16 +397,16 @@ QVLINUX_EXPORT int32_t fapi_DisablePortMirror(const char *captureIf, const char 
   if (r == 0) r = interface_index(mirrorIf, &mirror);
   if (r != 0) return r;
   Socket s;
-  if ((r = open_route(s)) != 0) return r;
+  if ((r = open_route(s)) != 0) return qvlinux::said(r, "netlink");
   int removed = 0;
   for (const Place &p : kPlaces) {
     Found f;
-    if ((r = find_filter(s, capture, p, &f)) != 0) return r;
+    if ((r = find_filter(s, capture, p, &f)) != 0) return qvlinux::said_nl(r, captureIf, "filters");
     if (!f.ours || f.mirror != mirror) continue;
-    if ((r = remove_filter(s, capture, f)) != 0) return r;
+    if ((r = remove_filter(s, capture, f)) != 0) return qvlinux::said_nl(r, captureIf, "mirroring");
     if (f.others && !strcmp(f.kind, "u32")) keep_tables(s, capture, f);
     ++removed;
   }
   if (removed) remove_clsact_if_ours(s, captureIf, capture);
-  return removed ? 0 : -ENOENT;
+  return removed ? 0 : qvlinux::said(-ENOENT, captureIf, "not mirrored to that interface");
 }

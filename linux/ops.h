@@ -8,5 +8,6 @@
 
 #include "platform/ethfapi.h"
 #include "platform/sysfapi.h"
+#include "report.h"
 
 #define QVLINUX_EXPORT extern "C" __attribute__((visibility("default")))

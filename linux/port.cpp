@@ -8,32 +8,42 @@
 #include "ethtool.h"
 #include "link.h"
 #include "ops.h"
+#include "reason.h"
 
 namespace {
 
 // The port's link: 0 or -errno.
+using qvlinux::said_nl;
+
+// Each begins an operation of its own (its reason, report.h).
 int port_link(int32_t port, qvlink::Link *link) {
+  qvreport::begin();
   const char *ifname;
   int r = qvlinux::port_interface(port, &ifname);
-  return r != 0 ? r : qvlink::get(ifname, false, link);
+  return r != 0 ? r : said_nl(qvlink::get(ifname, false, link), ifname);
 }
 
 int port_settings(int32_t port, qvethtool::Link *link) {
+  qvreport::begin();
   const char *ifname;
   int r = qvlinux::port_interface(port, &ifname);
-  return r != 0 ? r : qvethtool::get_link(ifname, link);
+  return r != 0 ? r : said_nl(qvethtool::get_link(ifname, link), ifname, "link modes");
 }
 
 int port_set_up(int32_t port, bool up) {
+  qvreport::begin();
   const char *ifname;
   int r = qvlinux::port_interface(port, &ifname);
-  return r != 0 ? r : qvlink::set_up(ifname, up);
+  return r != 0 ? r : said_nl(qvlink::set_up(ifname, up), ifname, up ? "up" : "down");
 }
 
 int port_set_settings(int32_t port, uint32_t speed, uint8_t duplex) {
+  qvreport::begin();
   const char *ifname;
   int r = qvlinux::port_interface(port, &ifname);
-  return r != 0 ? r : qvethtool::set_link(ifname, speed, duplex);
+  return r != 0 ? r
+                : said_nl(qvethtool::set_link(ifname, speed, duplex), ifname,
+                          speed ? "speed" : "duplex");
 }
 
 }  // namespace
@@ -41,6 +51,7 @@ int port_set_settings(int32_t port, uint32_t speed, uint8_t duplex) {
 QVLINUX_EXPORT int32_t fapi_get_portid(const char *ifName) {
   // The port map of the configuration; the interface must exist
   // (rtnetlink RTM_GETLINK).
+  qvreport::begin();
   const qvlinux::Config *c;
   int r = qvlinux::config(&c);
   if (r != 0) return r;
@@ -48,9 +59,10 @@ QVLINUX_EXPORT int32_t fapi_get_portid(const char *ifName) {
   for (int32_t port = 1; port <= qvlinux::kPorts; ++port) {
     if (strcmp(c->port[port], ifName) != 0) continue;
     qvlink::Link link;
-    r = qvlink::get(ifName, false, &link);
+    r = said_nl(qvlink::get(ifName, false, &link), ifName);
     return r != 0 ? r : port;
   }
+  qvreport::fail("%s: no port line in %s", ifName, qvlinux::config_path());
   return -ENODEV;
 }
 
@@ -69,9 +81,10 @@ QVLINUX_EXPORT int32_t fapi_port_getLinkState(int32_t port, PortInfo *info) {
 
 QVLINUX_EXPORT int32_t fapi_port_setLinkState(int32_t port, const char *state) {
   // rtnetlink RTM_SETLINK: IFF_UP set for "Enabled", cleared for "Disabled".
-  if (!state) return -EINVAL;
-  if (!strcmp(state, "Enabled")) return port_set_up(port, true);
-  if (!strcmp(state, "Disabled")) return port_set_up(port, false);
+  if (state && !strcmp(state, "Enabled")) return port_set_up(port, true);
+  if (state && !strcmp(state, "Disabled")) return port_set_up(port, false);
+  qvreport::begin();
+  qvreport::fail("link state %s: not Enabled or Disabled", state ? state : "(none)");
   return -EINVAL;
 }
 
@@ -86,8 +99,10 @@ QVLINUX_EXPORT int32_t fapi_port_getstatus(int32_t port, PortInfo *info) {
 
 QVLINUX_EXPORT int32_t fapi_port_setstatus(int32_t port, int32_t status) {
   // rtnetlink RTM_SETLINK: IFF_UP set for 1, cleared for 0.
-  if (status != 0 && status != 1) return -EINVAL;
-  return port_set_up(port, status == 1);
+  if (status == 0 || status == 1) return port_set_up(port, status == 1);
+  qvreport::begin();
+  qvreport::fail("port status %d: not 0 or 1", static_cast<int>(status));
+  return -EINVAL;
 }
 
 QVLINUX_EXPORT int32_t fapi_port_getbitrate(int32_t port, PortInfo *info) {
@@ -104,8 +119,11 @@ QVLINUX_EXPORT int32_t fapi_port_getbitrate(int32_t port, PortInfo *info) {
 QVLINUX_EXPORT int32_t fapi_port_setbitrate(int32_t port, int32_t rate) {
   // ethtool netlink LINKMODES_SET (SIOCETHTOOL without the family): the
   // speed, autonegotiation off; read back.
-  if (rate != 10 && rate != 100 && rate != 1000) return -EINVAL;
-  return port_set_settings(port, static_cast<uint32_t>(rate), DUPLEX_UNKNOWN);
+  if (rate == 10 || rate == 100 || rate == 1000)
+    return port_set_settings(port, static_cast<uint32_t>(rate), DUPLEX_UNKNOWN);
+  qvreport::begin();
+  qvreport::fail("bit rate %d: not 10, 100 or 1000", static_cast<int>(rate));
+  return -EINVAL;
 }
 
 QVLINUX_EXPORT int32_t fapi_port_getDuplexMode(int32_t port, PortInfo *info) {
@@ -121,8 +139,9 @@ QVLINUX_EXPORT int32_t fapi_port_getDuplexMode(int32_t port, PortInfo *info) {
 QVLINUX_EXPORT int32_t fapi_port_setDuplexMode(int32_t port, const char *mode) {
   // ethtool netlink LINKMODES_SET (SIOCETHTOOL without the family): the
   // duplex, autonegotiation off; read back.
-  if (!mode) return -EINVAL;
-  if (!strcmp(mode, "Full")) return port_set_settings(port, 0, DUPLEX_FULL);
-  if (!strcmp(mode, "Half")) return port_set_settings(port, 0, DUPLEX_HALF);
+  if (mode && !strcmp(mode, "Full")) return port_set_settings(port, 0, DUPLEX_FULL);
+  if (mode && !strcmp(mode, "Half")) return port_set_settings(port, 0, DUPLEX_HALF);
+  qvreport::begin();
+  qvreport::fail("duplex %s: not Full or Half", mode ? mode : "(none)");
   return -EINVAL;
 }

@@ -12,11 +12,13 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "caps.h"
 #include "conf.h"
 #include "nft.h"
 #include "ops.h"
+#include "reason.h"
 
 namespace qvlinux {
 
@@ -47,16 +49,23 @@ struct Script {
   }
 };
 
-int run(const Script &s, bool relay = true) {
+// `relay` false: a failure for want of an object (-ENOENT) is the
+// caller's to tell, nft's line not repeated. `missing`: why nft finds no
+// object it was to change.
+int run(const Script &s, bool relay = true, const char *missing = nullptr) {
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
-  if (s.overflow) return -E2BIG;
+  if (s.overflow) return said(-E2BIG, "acceleration");
   // nft would be refused all the same, but its socket would first make the
   // kernel load nfnetlink: a caller who may not change anything changes
   // nothing.
-  if (!net_admin()) return -EPERM;
-  return nft_run(c->nft, s.text, s.len, c->nft_timeout_ms, relay);
+  if (!net_admin()) return said(-EPERM, "acceleration", "CAP_NET_ADMIN needed");
+  if (access(c->nft, X_OK) != 0) return said(-errno, c->nft);
+  r = nft_run(c->nft, s.text, s.len, c->nft_timeout_ms, relay);
+  if (!relay && r == -ENOENT) return r;
+  if (r == -ENOENT && missing) qvreport::fail("%s", missing);
+  return said(r, "acceleration", c->nft);
 }
 
 // Only names of letters, digits, '_', '.' and '-' reach a script: nothing
@@ -74,11 +83,14 @@ bool safe_name(const char *name) {
 // The interface of a record, checked: 0, -EINVAL for a name that is not
 // safe or a hook other than LAN and WAN, -ENODEV for a missing interface.
 int checked(const PPAInterface *intf) {
-  if (!intf || intf->hook > PPA_HOOK_WAN) return -EINVAL;
-  if (!safe_name(intf->ifName)) return -EINVAL;
-  if (if_nametoindex(intf->ifName) == 0) return -ENODEV;
+  qvreport::begin();
+  if (!intf || intf->hook > PPA_HOOK_WAN) return said(-EINVAL, "acceleration", "hook");
+  if (!safe_name(intf->ifName)) return said(-EINVAL, "acceleration", "interface name");
+  if (if_nametoindex(intf->ifName) == 0) return said(-ENODEV, intf->ifName);
   return 0;
 }
+
+const char kNotStarted[] = "acceleration not started (eth -S 1)";
 
 }  // namespace
 
@@ -90,6 +102,7 @@ QVLINUX_EXPORT int32_t fapi_sys_ppa_init(PPAInitConfig *) {
   // nf_tables through nft: the table, its flowtable and its forward chain
   // made anew (an earlier table of the backend is replaced in the same
   // transaction), both sides enabled. The record's values are not used.
+  qvreport::begin();
   const Config *c;
   int r = config(&c);
   if (r != 0) return r;
@@ -111,6 +124,7 @@ QVLINUX_EXPORT int32_t fapi_sys_ppa_uninit(void) {
   // nf_tables through nft: the backend's table deleted, nothing else;
   // stopped already is stopped (the table is added first, so that the
   // deletion never fails on a missing one).
+  qvreport::begin();
   Script s;
   s.add("add table %s\ndelete table %s\n", kTable, kTable);
   return run(s);
@@ -119,15 +133,16 @@ QVLINUX_EXPORT int32_t fapi_sys_ppa_uninit(void) {
 QVLINUX_EXPORT int32_t fapi_sys_ppa_enable(PPAEnableFlags *flags) {
   // nf_tables through nft: the forward chain's rules replaced, one per
   // enabled side.
+  qvreport::begin();
   if (!flags) return -EINVAL;
   const int32_t on[] = {flags->enable_lan, flags->enable_wan};
   for (int32_t v : on)
-    if (v != 0 && v != 1) return -EINVAL;
+    if (v != 0 && v != 1) return said(-EINVAL, "acceleration", "enable is 0 or 1");
   Script s;
   s.add("flush chain %s forward\n", kTable);
   for (int i = 0; i < 2; ++i)
     if (on[i]) s.add(kRuleFmt, kTable, kSide[i]);
-  return run(s);
+  return run(s, kNotStarted);
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_if_attach(PPAInterface *intf) {
@@ -144,7 +159,7 @@ QVLINUX_EXPORT int32_t fapi_sys_if_attach(PPAInterface *intf) {
   s.add("add element %s %s { \"%s\" }\n", kTable, kSide[intf->hook], name);
   s.add("add flowtable %s ft { hook ingress priority filter; devices = { \"%s\" }; }\n", kTable,
         name);
-  return run(s);
+  return run(s, kNotStarted);
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_if_detach(PPAInterface *intf) {
@@ -160,9 +175,12 @@ QVLINUX_EXPORT int32_t fapi_sys_if_detach(PPAInterface *intf) {
   Script name_only = s;
   s.add("delete flowtable %s ft { hook ingress priority filter; devices = { \"%s\" }; }\n", kTable,
         name);
+  char missing[96];
+  snprintf(missing, sizeof missing, "%s: not attached on the %s side, or %s", name,
+           kSide[intf->hook], kNotStarted);
   r = run(s, false);
   // The kernel takes a device out of the flowtable itself when it goes: an
   // interface deleted and made again since it was attached has its name
   // left in the set, and only that.
-  return r == -ENOENT ? run(name_only) : r;
+  return r == -ENOENT ? run(name_only, true, missing) : r;
 }

@@ -14,6 +14,7 @@
 #include "netlink.h"
 #include "ops.h"
 #include "store.h"
+#include "reason.h"
 #include "sysfs.h"
 
 namespace {
@@ -183,15 +184,18 @@ int settings_config(const SysCfg *cfg, const qvlinux::Config **c) {
 }  // namespace
 
 QVLINUX_EXPORT int32_t fapi_sys_init(void) {
+  qvreport::begin();  // the operation's reason (report.h)
   // finit_module of each module of the configuration (modules.h), after
   // the modules it depends on.
   ModuleList l;
   int r = module_list(&l);
-  for (int i = 0; r == 0 && i < l.n; ++i) r = qvlinux::load_module(l.names[i]);
-  return r;
+  int i = 0;
+  for (; r == 0 && i < l.n; ++i) r = qvlinux::load_module(l.names[i]);
+  return r != 0 && i > 0 ? qvlinux::said(r, l.names[i - 1], "module") : r;
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_uninit(void) {
+  qvreport::begin();  // the operation's reason (report.h)
   // delete_module of each module of the configuration, the last first
   // (modules.h); every one is tried, the first failure is the result.
   // The process's netlink sockets are closed too.
@@ -201,12 +205,13 @@ QVLINUX_EXPORT int32_t fapi_sys_uninit(void) {
   if (r != 0) return r;
   for (int i = l.n - 1; i >= 0; --i) {
     int u = qvlinux::unload_module(l.names[i]);
-    if (r == 0) r = u;
+    if (r == 0) r = qvlinux::said(u, l.names[i], "module");
   }
   return r;
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
+  qvreport::begin();  // the operation's reason (report.h)
   // The durable store, and the sysctls net.ipv6.conf.{all,default}.
   // disable_ipv6 (procfs).
   const qvlinux::Config *c;
@@ -229,6 +234,7 @@ QVLINUX_EXPORT int32_t fapi_sys_get(SysCfg *cfg) {
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
+  qvreport::begin();  // the operation's reason (report.h)
   // The sysctls net.ipv6.conf.{all,default}.disable_ipv6 (procfs), then the
   // durable store, under its lock; a failure leaves both as they were. Of a
   // record read here before (fapi_sys_get), only the fields the caller
@@ -237,7 +243,7 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   const qvlinux::Config *c;
   int r = settings_config(cfg, &c);
   if (r != 0) return r;
-  if (!qvlinux::net_admin()) return -EPERM;
+  if (!qvlinux::net_admin()) return qvlinux::said(-EPERM, "settings", "CAP_NET_ADMIN needed");
   SysCfg seen;
   bool known = qvstore::remembered_record(c->store, &seen, sizeof seen);
   StoredValues values;
@@ -262,3 +268,16 @@ QVLINUX_EXPORT int32_t fapi_sys_set(SysCfg *cfg) {
   if (r == 0) qvstore::remember_record(c->store, cfg, sizeof *cfg);
   return r;
 }
+
+namespace qvlinux {
+
+// The modules of fapi_sys_init, in their order, for the backend view.
+int init_modules(const Config &c, const char *const **names, int *n) {
+  static const char *configured[kMaxModules];
+  for (int i = 0; i < c.nmodules; ++i) configured[i] = c.module[i];
+  *names = c.nmodules ? configured : kOwnModules;
+  *n = c.nmodules ? c.nmodules : static_cast<int>(sizeof kOwnModules / sizeof kOwnModules[0]);
+  return 0;
+}
+
+}  // namespace qvlinux

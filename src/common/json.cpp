@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/backend.h"
 #include "common/out.h"
 #include "common/prom.h"
 
@@ -26,7 +27,11 @@ struct State {
   bool object_open;  // a command's object
   bool object_failed;
   bool object_help;
-  bool object_text;  // the object has a text of the messages already
+  bool object_text;    // the object has a text of the messages already
+  bool object_result;  // the platform was called for the object
+  // Why the platform failed, kept when its status was reported: a later
+  // call of the same command (a read-back) must not take it away.
+  char reason[512];
   // A value was written at the present level (the document's array, an
   // object or a nested one), so the next one needs a comma. Nested levels
   // are always closed before their parent, so one flag serves them all.
@@ -171,7 +176,8 @@ void begin(const char *subcommand, const char *command) {
   if (!s.quiet) out::raw(s.comma ? ",{" : "{");
   s.comma = false;
   s.object_open = true;
-  s.object_failed = s.object_help = s.object_text = false;
+  s.object_failed = s.object_help = s.object_text = s.object_result = false;
+  s.reason[0] = '\0';
   // What the command printed before its object began (a word it passed
   // over, say) is the object's too: part of its error or help, or else its
   // warning unless it has a text of its own.
@@ -190,6 +196,10 @@ void end(const char *fallback) {
     text("error", s.failure_from, fallback);
   else if (s.before_object > 0 && !s.object_text)
     span("warning", 0, s.before_object);
+  // Why the platform failed, when the backend says so: as it said it when
+  // the failed status was reported, else after the command's last call.
+  const char *why = s.reason[0] ? s.reason : backend::reason();
+  if (s.object_failed && s.object_result && why) str("reason", why);
   close('{');
   prom::end(s.object_failed);
   s.object_open = false;
@@ -230,10 +240,13 @@ void close(char bracket) {
 
 void result(int32_t status, bool ok) {
   num("result", status);
+  s.object_result = true;
   prom::result();
   if (!ok) {
     failed();
     s.platform_failed = true;
+    const char *why = s.reason[0] ? nullptr : backend::reason();
+    if (why) snprintf(s.reason, sizeof s.reason, "%s", why);
   }
   mark();
 }

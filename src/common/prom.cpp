@@ -1,5 +1,6 @@
 #include "common/prom.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>

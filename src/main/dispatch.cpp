@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <stdio.h>
 
+#include "common/backend.h"
 #include "common/json.h"
 #include "common/optparse.h"
 #include "common/out.h"
@@ -60,12 +61,18 @@ int run_words(int argc, char **argv) {
     qv::out::line(failure);
     return exit_status(status);
   }
+  // The backend view is a command of its own: its object names it.
+  if (word && qv::equals(word, "--backend")) {
+    qv::json::begin("backend", "view");
+    int status = qv::backend::view();
+    qv::json::end("the backend's configuration has a problem");
+    return exit_status(status);
+  }
   // These objects are closed here: what the next command prints is its own.
   qv::json::begin(nullptr, nullptr);
   int status = 0;
   if (word && qv::equals(word, "--version")) {
-    qv::json::str("version", QUORVEL_VERSION);
-    qv::out::line("quorvel " QUORVEL_VERSION);
+    qv::backend::version();
   } else if (word && (qv::equals(word, "--help") || qv::equals(word, "-h"))) {
     qv::json::help();
     print_MainHelpString();

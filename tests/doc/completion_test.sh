@@ -83,13 +83,13 @@ eth_long='--sys_init --sys_uninit --sys_set --sys_get --ppa_add --ppa_del
     --get_linkstatus --set_linkstatus --port_mirror --ppa_cfg'
 
 # The subcommand word, and the three words of the tool itself.
-expect 'quorvel ' led cpu eth interface --version --help -h -j --json -b --batch -f --force \
+expect 'quorvel ' led cpu eth interface --version --backend --help -h -j --json -b --batch -f --force \
   -p --prometheus -o --output
 expect 'quorvel e' eth
 expect 'quorvel i' interface
-expect 'quorvel --' --version --help --json --batch --force --prometheus --output
+expect 'quorvel --' --version --backend --help --json --batch --force --prometheus --output
 # The tool's own options before the subcommand: then the same words again.
-expect 'quorvel -j ' led cpu eth interface --version --help -h -j --json -b --batch -f --force \
+expect 'quorvel -j ' led cpu eth interface --version --backend --help -h -j --json -b --batch -f --force \
   -p --prometheus -o --output
 expect 'quorvel --json et --' $eth_long
 expect 'quorvel -j -f -b x e' eth

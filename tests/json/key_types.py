@@ -6,8 +6,12 @@ from every command.
 Collects the JSON type of every key, at any depth, over the *.json
 documents in DIRECTORY and prints one line per fault, exiting 1 if there is
 any:
-- a key seen with two types (each named with a document that shows it);
+- a key seen with two types (each named with a document that shows it),
+  unless "keys" states both for it (a list of types, said in its
+  description);
 - a key whose type is not the one the schema's "keys" definition states;
+- nothing inside a map (an object whose "keys" definition has
+  "additionalProperties"): its keys are data, not the system's names.
 - a type stated anywhere in the schema but in "keys", so that each key's
   type is written once.
 """
@@ -67,11 +71,15 @@ def main(schema_path, directory):
 
     seen = collections.defaultdict(dict)  # key -> type -> first document
 
+    def is_map(key):
+        return key in keys and "additionalProperties" in keys[key]
+
     def collect(value, name):
         if isinstance(value, dict):
             for key, item in value.items():
                 seen[key].setdefault(TYPES[type(item)], name)
-                collect(item, name)
+                if not is_map(key):
+                    collect(item, name)
         elif isinstance(value, list):
             for item in value:
                 collect(item, name)
@@ -83,15 +91,19 @@ def main(schema_path, directory):
     for path in files:
         collect(json.loads(path.read_bytes().decode("utf-8")), path.name)
 
+    def stated(key):
+        want = stated_type(schema, keys[key]) if key in keys else None
+        return want if isinstance(want, list) else [want]
+
     for key, by_type in sorted(seen.items()):
-        if len(by_type) > 1:
+        if len(by_type) > 1 and not set(by_type) <= set(stated(key)):
             shown = ", ".join(f"{t} in {name}" for t, name in sorted(by_type.items()))
             faults.append(f"\"{key}\" has {len(by_type)} types: {shown}")
         elif key in keys:
-            (got, name), = by_type.items()
-            want = stated_type(schema, keys[key])
-            if want is not None and got != want:
-                faults.append(f"\"{key}\" is {got} in {name}, the schema says {want}")
+            want = stated(key)
+            for got, name in sorted(by_type.items()):
+                if want != [None] and got not in want:
+                    faults.append(f"\"{key}\" is {got} in {name}, the schema says {want}")
         else:
             faults.append(f"\"{key}\" ({', '.join(by_type.values())}) is not in the schema's keys")
     for fault in faults:

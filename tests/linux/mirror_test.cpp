@@ -159,18 +159,27 @@ TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
   ConfigFile conf(StoreIn(dir));
   struct Case {
     std::vector<std::string> words;
-    int status;  // 256 - errno
+    int status;       // 256 - errno
+    const char *why;  // the reason said on stderr
   };
   const Case cases[] = {
-      {{"-M", "qvnone", "qvmon", "1"}, 256 - ENODEV},
-      {{"-M", "qvcap", "qvnone", "1"}, 256 - ENODEV},
-      {{"-M", "qvcap", "qvcap", "1"}, 256 - EINVAL},
-      {{"-M", "qvcap", "qvmon", "0"}, 256 - ENOENT},  // nothing to disable
-      {{"-M", "qvcap", "qvmon", "1"}, 0},
-      {{"-M", "qvcap", "qvmon", "1"}, 0},             // the same again: no change
-      {{"-M", "qvcap", "qvoth", "1"}, 256 - EEXIST},  // mirrored elsewhere already
-      {{"-M", "qvcap", "qvoth", "0"}, 256 - ENOENT},
-      {{"-M", "qvnone", "qvmon", "0"}, 256 - ENODEV},
+      {{"-M", "qvnone", "qvmon", "1"}, 256 - ENODEV, "qvnone: No such device"},
+      {{"-M", "qvcap", "qvnone", "1"}, 256 - ENODEV, "qvnone: No such device"},
+      {{"-M", "qvcap", "qvcap", "1"}, 256 - EINVAL, "qvcap: Invalid argument (mirrored to itself)"},
+      // nothing to disable
+      {{"-M", "qvcap", "qvmon", "0"},
+       256 - ENOENT,
+       "qvcap: No such file or directory (not mirrored to that interface)"},
+      {{"-M", "qvcap", "qvmon", "1"}, 0, nullptr},
+      {{"-M", "qvcap", "qvmon", "1"}, 0, nullptr},  // the same again: no change
+      // mirrored elsewhere already
+      {{"-M", "qvcap", "qvoth", "1"},
+       256 - EEXIST,
+       "qvcap: File exists (mirrored to another interface)"},
+      {{"-M", "qvcap", "qvoth", "0"},
+       256 - ENOENT,
+       "qvcap: No such file or directory (not mirrored to that interface)"},
+      {{"-M", "qvnone", "qvmon", "0"}, 256 - ENODEV, "qvnone: No such device"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = {"eth"};
@@ -182,7 +191,7 @@ TEST(Mirror, FailuresPassTheKernelsErrnoOn) {
       EXPECT_EQ(r.out.substr(r.out.rfind("Port")), "Port Mirror Config Failed\nInvalid Command \n")
           << what;
     }
-    EXPECT_EQ(r.err, "") << what;
+    EXPECT_EQ(r.err, c.why ? "quorvel-linux: " + std::string(c.why) + "\n" : "") << what;
   }
   for (const char *dir : {"ingress", "egress"}) {
     std::string f = Filters(dir);

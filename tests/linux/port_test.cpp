@@ -110,7 +110,56 @@ TEST_F(PortTest, AVethRefusesSpeedAndDuplexWithTheKernelsError) {
   r = Q({"eth", "-O", "1", "half"});
   EXPECT_EQ(r.status, Failed(-EOPNOTSUPP));
   EXPECT_EQ(Ethtool("vp0", "Duplex"), "Full\n");
-  EXPECT_EQ(r.err, "");
+  // Why, once, in the operator's words.
+  EXPECT_EQ(r.err, "quorvel-linux: vp0: Operation not supported (duplex)\n");
+}
+
+// A failure of either library reaches the tool's JSON as its "reason":
+// libethfapi's (an unmapped port) and libsysfapi's (an unmapped LED) share
+// one record; a success after them carries none.
+TEST_F(PortTest, TheReasonOfEitherLibraryReachesTheJson) {
+  ConfigFile batch("eth -X 4\nled -T 1 -L 7\neth -X 1\n");  // a file of lines, as any other
+  Result r = Q({"-j", "-f", "-b", batch.path()});
+  const std::string path = config_.path();
+  EXPECT_NE(
+      r.out.find("\"result\":-19,\"error\":\"port status failed\",\"reason\":\"port 4: not in " +
+                 path + "\"}"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"reason\":\"LED 7: no led line in " + path + "\"}"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("\"reason\"", r.out.find("\"line\":3")), std::string::npos) << r.out;
+  const std::string failed = "quorvel: " + batch.path() + ":";
+  EXPECT_EQ(r.err, "quorvel-linux: port 4: not in " + path + "\n" + failed +
+                       "1: failed, status 237\nquorvel-linux: LED 7: no led line in " + path +
+                       "\n" + failed + "2: failed, status 237\n");
+}
+
+// What the backend sees: the mapped ports and whether their interfaces
+// exist, as JSON and as the metrics' port_info; --version names the
+// backend and its file.
+TEST_F(PortTest, TheBackendViewShowsThePortMap) {
+  Result r = Q({"-j", "--backend"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"subcommand\":\"backend\",\"command\":\"view\",\"backend\":\"linux\","
+                       "\"config\":\"" +
+                       config_.path() + "\",\"config_problems\":[]"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("{\"port\":2,\"interface\":\"vt0\",\"exists\":true,"), std::string::npos);
+  EXPECT_NE(r.out.find("{\"port\":5,\"interface\":\"gone0\",\"exists\":false}"), std::string::npos);
+  r = Q({"-p", "--backend"});
+  EXPECT_NE(r.out.find("quorvel_port_info{port=\"1\",device=\"vp0\"} 1\n"
+                       "quorvel_port_info{port=\"2\",device=\"vt0\"} 1\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Q({"--version"}).out, "quorvel 0.2.0 (linux backend, " + config_.path() + ")\n");
+  ConfigFile bad("port 1 vp0\nport 1 vp0 x\nbogus\n");
+  r = quorvel(bad, {"--backend"});
+  EXPECT_EQ(r.status, 256 - EINVAL);
+  EXPECT_NE(r.out.find("config_problems:\n  " + bad.path() + ":2: port takes 2 words\n"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST_F(PortTest, PortIdsComeFromThePortMap) {
@@ -128,7 +177,13 @@ TEST_F(PortTest, UnmappedPortsAndMissingInterfacesFailWithENODEV) {
       if (linuxtest::emulated() && opt[1] >= 'Y') continue;  // no ethtool there
       Result r = Q({"eth", opt, port});
       EXPECT_EQ(r.status, Failed(-ENODEV)) << opt << " " << port;
-      EXPECT_EQ(r.err, "");
+      // The reason: a port without a line, or the kernel's answer for an
+      // interface it does not have (its own words after the colon).
+      std::string why = std::string(port) == "5" ? "quorvel-linux: gone0: No such device"
+                                                 : "quorvel-linux: port " + std::string(port) +
+                                                       ": not in " + config_.path() + "\n";
+      EXPECT_EQ(r.err.substr(0, why.size()), why) << opt << " " << port;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
     }
     EXPECT_EQ(Q({"eth", "-L", port, "1"}).status, Failed(-ENODEV)) << port;
   }
@@ -143,13 +198,17 @@ TEST_F(PortTest, UnmappedPortsAndMissingInterfacesFailWithENODEV) {
 TEST_F(PortTest, ABadConfigurationLineFailsEveryOperation) {
   ConfigFile bad("port 1 vp0\nport 16 vp1\n");
   Result r = quorvel(bad, {"eth", "-X", "1"});
-  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":2: port: port number not in 1..15\n");
+  const std::string why = "quorvel-linux: " + bad.path() +
+                          ": bad configuration (its problems above, or quorvel --backend)\n";
+  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":2: port: port number not in 1..15\n" + why);
   EXPECT_EQ(r.status, Failed(-EINVAL));
   r = quorvel(bad, {"eth", "-B", "vp0"});
   EXPECT_EQ(r.status, Failed(-EINVAL));
-  // Reported once per process, however many operations run.
+  // The line reported once per process, however many operations run; the
+  // reason of each failed operation once.
   r = quorvel(bad, {"eth", "-X", "1", "-Y", "1", "-E", "1"});
-  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":2: port: port number not in 1..15\n");
+  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":2: port: port number not in 1..15\n" + why +
+                       why + why);
 }
 
 // Frames of a known size from vp0 to vp1: ARP resolved by hand, so that

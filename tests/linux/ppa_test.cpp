@@ -37,6 +37,7 @@ class FakeNft {
   void answer(const std::string &text) const { linuxtest::write_file(dir_ / "answer", text); }
   std::string script() const { return linuxtest::read_file(dir_ / "script"); }
   std::string args() const { return linuxtest::read_file(dir_ / "args"); }
+  std::string path() const { return dir_ / "nft"; }
   std::string env() const { return linuxtest::read_file(dir_ / "env"); }
   bool ran() const { return access((dir_ / "args").c_str(), F_OK) == 0; }
 
@@ -157,7 +158,11 @@ TEST(Ppa, NftsErrorsBecomeTheKernelsErrno) {
     linuxtest::Result r = quorvel(config, {"eth", "-P", "1"});
     EXPECT_EQ(r.status, c.status) << c.answer;
     EXPECT_EQ(r.out, "PPA EXIT failed\nInvalid Command \n") << c.answer;
-    EXPECT_EQ(r.err, c.relayed);
+    // nft's own line, then the backend's reason, naming the program.
+    EXPECT_EQ(r.err.substr(0, strlen(c.relayed)), c.relayed);
+    EXPECT_EQ(r.err.substr(strlen(c.relayed)),
+              "quorvel-linux: acceleration: " + std::string(strerror(256 - c.status)) + " (" +
+                  nft.path() + ")\n");
   }
 }
 
@@ -284,7 +289,9 @@ TEST(Ppa, NftThatHangsIsKilledAfterItsTimeLimit) {
   ConfigFile bad("nft " + nft.path() + " 50\n");
   r = quorvel(bad, {"eth", "-P", "1"});
   EXPECT_EQ(r.status, 256 - EINVAL);
-  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":1: nft: time limit not in 100..600000 ms\n");
+  EXPECT_EQ(r.err, "quorvel-linux: " + bad.path() + ":1: nft: time limit not in 100..600000 ms\n" +
+                       "quorvel-linux: " + bad.path() +
+                       ": bad configuration (its problems above, or quorvel --backend)\n");
 }
 
 TEST(Ppa, TheEndOfALongErrorOutputIsKept) {
@@ -299,9 +306,10 @@ TEST(Ppa, TheEndOfALongErrorOutputIsKept) {
   ConfigFile config(nft.config());
   linuxtest::Result r = quorvel(config, {"eth", "-P", "1"});
   EXPECT_EQ(r.status, 256 - EOPNOTSUPP);
-  EXPECT_EQ(
-      r.err,
-      "quorvel-linux: nft: /dev/stdin:99:1-3: Error: Could not process rule: Not supported\n");
+  EXPECT_EQ(r.err,
+            "quorvel-linux: nft: /dev/stdin:99:1-3: Error: Could not process rule: Not supported\n"
+            "quorvel-linux: acceleration: Operation not supported (" +
+                nft.path() + ")\n");
 }
 
 }  // namespace

@@ -107,6 +107,11 @@ TEST(Sys, WithoutNetAdminSettingsFailWithEpermAndChangeNothing) {
   auto r = as_nobody({"-j", "eth", "--sys_set", "ipv6ena=0", "priwan=CELL"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_NE(r.out.find("\"result\":-1,\"read_result\":0,"), std::string::npos) << r.out;
+  // The write's reason stays the command's, though the read-back after it
+  // succeeded.
+  EXPECT_NE(r.out.find("\"reason\":\"settings: Operation not permitted (CAP_NET_ADMIN needed)\"}"),
+            std::string::npos)
+      << r.out;
   r = as_nobody({"eth", "-D", "2", "0", "0", "0", "0", "0", "0"});
   EXPECT_EQ(r.status, 256 - EPERM) << r.err;
   EXPECT_EQ(r.out.substr(0, 41), "FAPI sys set failed..\nPriWAN-FAPI_SYS_SET") << r.out;
@@ -182,12 +187,19 @@ TEST(Sys, ModuleNamesOfTheConfigurationAreModuleNamesOnly) {
     auto r = quorvel(conf, {"eth", "-A", "1"});
     EXPECT_EQ(r.status, 256 - EINVAL) << name;
     EXPECT_EQ(r.out, "FAPI sys init FAIL..\nInvalid Command \n") << name;
-    EXPECT_EQ(r.err, "quorvel-linux: " + conf.path() + ":1: module: not a module name\n") << name;
+    EXPECT_EQ(r.err, "quorvel-linux: " + conf.path() +
+                         ":1: module: not a module name\nquorvel-linux: " + conf.path() +
+                         ": bad configuration (its problems above, or quorvel --backend)\n")
+        << name;
   }
   // A module the kernel has none of: -ENOENT, for loading and unloading.
   ConfigFile conf("module qv_no_such_module\n");
-  EXPECT_EQ(quorvel(conf, {"eth", "--sys_init"}).status, 256 - ENOENT);
-  EXPECT_EQ(quorvel(conf, {"eth", "--sys_uninit"}).status, 256 - ENOENT);
+  for (const char *word : {"--sys_init", "--sys_uninit"}) {
+    auto r = quorvel(conf, {"eth", word});
+    EXPECT_EQ(r.status, 256 - ENOENT) << word;
+    EXPECT_EQ(r.err, "quorvel-linux: qv_no_such_module: No such file or directory (module)\n")
+        << word;
+  }
 }
 
 }  // namespace

@@ -15,10 +15,13 @@ test_an_unmapped_port_fails_with_enodev() {
     # shellcheck disable=SC2086
     qv -j eth $words
     expect_eq -19 "$(json_get "$out" '.[0].result')" "eth $words"
-    expect_eq "" "$err" "stderr of eth $words"
+    port=$(echo "$words" | cut -d ' ' -f 2)
+    # shellcheck disable=SC2086
+    says_why "port $port: not in $QUORVEL_LINUX_CONFIG" qv eth $words
   done
   qv eth --get_linkstatus portid=99
   expect_status 237 "long syntax, port 99"
+  says_why "port 99: not in $QUORVEL_LINUX_CONFIG" qv eth --get_linkstatus portid=99
 }
 
 test_a_missing_interface_fails_with_enodev() {
@@ -26,7 +29,11 @@ test_a_missing_interface_fails_with_enodev() {
     # shellcheck disable=SC2086
     qv -j eth $words
     expect_eq -19 "$(json_get "$out" '.[0].result')" "eth $words"
+    # The kernel's answer, and its own words after it.
+    # shellcheck disable=SC2086
+    says_why "bfgone: No such device.*" qv eth $words
   done
+  says_why "bfgone: No such device" qv eth -B bfgone
   qv eth -B bfgone
   expect_eq "interface name = bfgone
 Get PortId failed
@@ -36,6 +43,7 @@ Invalid Command " "$out" "eth -B bfgone"
 test_an_unmapped_interface_has_no_port_id() {
   qv -j eth -B bf1
   expect_eq -19 "$(json_get "$out" '.[0].result')" "eth -B bf1"
+  says_why "bf1: no port line in $QUORVEL_LINUX_CONFIG" qv eth -B bf1
   qv -j eth -B bf0
   expect_eq 1 "$(json_get "$out" '.[0].port_id')" "eth -B bf0"
 }
@@ -45,16 +53,25 @@ test_a_bad_line_is_reported_and_every_operation_fails() {
     "port 1 bf0/x|port: not an interface name" "offload maybe|offload: expected on or off"; do
     printf 'port 1 bf0\n\n%s\n' "${row%|*}" >"$T/bad.conf"
     qv_with "$T/bad.conf" -j eth -X 1 -B bf0
-    expect_eq "quorvel-linux: $T/bad.conf:3: ${row#*|}" "$err" "stderr for ${row%|*}"
+    # The line once, then each operation's reason.
+    bad="quorvel-linux: $T/bad.conf: bad configuration (its problems above, or quorvel --backend)"
+    expect_eq "quorvel-linux: $T/bad.conf:3: ${row#*|}
+$bad
+$bad" "$err" "stderr for ${row%|*}"
     expect_eq "-22 -22" "$(json_get "$out" '[.[].result] | map(tostring) | join(" ")')" \
       "results for ${row%|*}"
+    says_why "$T/bad.conf: bad configuration .*" qv_with "$T/bad.conf" eth -X 1
   done
 }
 
 test_a_missing_file_maps_no_port() {
   qv_with "$T/none.conf" -j eth -X 1
   expect_eq -19 "$(json_get "$out" '.[0].result')" "eth -X 1"
-  expect_eq "" "$err" "nothing on stderr"
+  # A file named on purpose that is missing is worth a warning; the
+  # operation's reason follows.
+  expect_eq "quorvel-linux: $T/none.conf: No such file or directory
+quorvel-linux: port 1: not in $T/none.conf" "$err" "stderr"
+  says_why "port 1: not in $T/none.conf" qv_with "$T/none.conf" eth -X 1
 }
 
 test_the_default_file_is_read_without_the_variable() {
@@ -63,4 +80,8 @@ test_the_default_file_is_read_without_the_variable() {
   printf 'port 7 bf1\n' >/etc/quorvel/linux.conf
   run env -u QUORVEL_LINUX_CONFIG LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" eth -B bf1
   expect_match "$out" '^PortId=7$' "port id from /etc/quorvel/linux.conf"
+  # The default file missing is an empty configuration, without a warning.
+  rm /etc/quorvel/linux.conf
+  run env -u QUORVEL_LINUX_CONFIG LD_LIBRARY_PATH="$QUORVEL_LIB" "$QUORVEL" eth -X 1
+  expect_eq "quorvel-linux: port 1: not in /etc/quorvel/linux.conf" "$err" "stderr"
 }

@@ -28,6 +28,9 @@ Invalid command " "$out"
   expect_eq "fapi get failed for processor stats!Invalid command " "$out"
   qv cpu -G 1 CPUCycles
   expect_status 254 "get of one event"
+  says_why "processor counters: No such file or directory \\(none can be counted here\\)" qv cpu -I 1
+  says_why "counter 0: No such file or directory \\(perf_event_open\\)" qv cpu -G 1
+  says_why "counter 5: No such file or directory \\(perf_event_open\\)" qv cpu -G 1 CPUCycles
 }
 
 test_software_events_count() {
@@ -90,6 +93,7 @@ test_an_unknown_processor_fails() {
   for number in 0 -1; do
     qv cpu -G "$number" CPUCycles
     expect_status 237 "processor $number (-ENODEV)"
+    says_why "processor $number: not in /proc/cpuinfo" qv cpu -G "$number" CPUCycles
   done
 }
 
@@ -100,6 +104,7 @@ test_an_event_that_cannot_be_counted_fails_get() {
   expect_status 0 "init: five events can be counted"
   qv cpu -G 1
   expect_status 254 "get of all six"
+  says_why "counter 5: .* \\(perf_event_open\\)" qv cpu -G 1
   qv cpu -G 1 DTLBMissCycles
   expect_status 0 "get of a software event"
 }

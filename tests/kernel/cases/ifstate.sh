@@ -69,12 +69,15 @@ END
 test_failures_keep_no_state() {
   qv interface -I 2 -S 1
   expect_status 237 "a type without an LED (-ENODEV)"
+  says_why "interface type 2: no state line in $QUORVEL_LINUX_CONFIG" qv interface -I 2 -S 1
   qv interface -I 16 -S 5
   expect_status 234 "state 5 without a pattern (-EINVAL)"
+  says_why "state 5: no pattern line in $QUORVEL_LINUX_CONFIG" qv interface -I 16 -S 5
   [ ! -e "$T/state" ] || expect_eq "" "$(cat "$T/state")" "store after failures"
   rmmod ledtrig-timer || die "rmmod ledtrig-timer"
   qv interface -I 16 -S 3
   expect_status 234 "TRAINING without the timer trigger"
+  says_why ".+: Invalid argument \\(timer\\)" qv interface -I 16 -S 3
   [ ! -e "$T/state" ] || expect_eq "" "$(kept 16)" "no state kept"
 }
 

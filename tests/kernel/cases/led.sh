@@ -105,6 +105,10 @@ test_a_trigger_not_offered_fails_and_leaves_the_led_as_it_was() {
         "trigger and brightness after led $words from $before"
     done
   done
+  for trigger in 1 4 5; do
+    says_why ".+: Invalid argument \\((timer|heartbeat|default-on)\\)" qv led -T "$trigger" -L 5
+  done
+  says_why ".+: Invalid argument \\(netdev\\)" qv led -T 2 -L 5 -M 1 -D vled0
 }
 
 # The interval that the netdev trigger shows after $1 ms were written to it:
@@ -148,13 +152,21 @@ test_leds_and_devices_that_do_not_exist_fail() {
   before=$(selected)
   qv led -T 1 -L 6
   expect_status 237 "LED type not mapped (-ENODEV)"
+  says_why "LED 6: no led line in $QUORVEL_LINUX_CONFIG" qv led -T 1 -L 6
   qv led -T 1
   expect_status 237 "no LED type (-1)"
+  says_why "LED -1: no led line in $QUORVEL_LINUX_CONFIG" qv led -T 1
   qv led -T 1 -L 7
   expect_status 254 "LED class device missing (-ENOENT)"
+  says_why ".+: No such file or directory \\(/sys/class/leds\\)" qv led -T 1 -L 7
   qv led -T 2 -L 5 -M 1 -D vnosuch0
   expect_status 237 "netdev device missing (-ENODEV)"
+  says_why "vnosuch0: No such device \\(netdev\\)" qv led -T 2 -L 5 -M 1 -D vnosuch0
   expect_eq "$before" "$(selected)" "trigger after the failures (as it was)"
+  ip link add vled0 type veth peer name vled1
+  qv led -T 2 -L 5 -M 1 -D vled0 -I 0
+  expect_status 234 "interval 0, refused before the LED is touched"
+  says_why ".+: Invalid argument.*" qv led -T 2 -L 5 -M 1 -D vled0 -I 0
 }
 
 test_brightness_is_scaled_to_the_led() {
@@ -165,5 +177,6 @@ test_brightness_is_scaled_to_the_led() {
   expect_eq 1 "$(cat "$LED/brightness")" "brightness 1 of 255"
   qv led -T 5 -L 5 -B 0
   expect_status 234 "a trigger with brightness 0"
+  says_why ".+: Invalid argument \\(a trigger needs a brightness above 0\\)" qv led -T 5 -L 5 -B 0
   expect_eq 1 "$(cat "$LED/brightness")" "LED left as it was"
 }

@@ -91,24 +91,32 @@ test_enabling_again_is_no_change_another_mirror_is_refused() {
   expect_match "$out" '^Port Mirror Config Failed$' "failure line"
   expect_match "$out" '^Invalid Command $' "main's line"
   expect_eq "" "$(tc filter show dev qvcap ingress | grep 'device qvother')" "filters to qvother"
+  says_why "qvcap: File exists \\(mirrored to another interface\\)" qv eth -M qvcap qvother 1
   # Disabling another pair than the one enabled finds nothing: -ENOENT.
   qv eth -M qvcap qvother 0
   expect_status 254
   expect_eq 1 "$(ours ingress)" "ingress filters after disabling another pair"
+  says_why "qvcap: No such file or directory \\(not mirrored to that interface\\)" \
+    qv eth -M qvcap qvother 0
 }
 
 test_missing_interfaces_and_a_loop_fail() {
   # -ENODEV for an interface that is not there, either way round; -EINVAL
   # for an interface mirrored onto itself; -ENOENT for nothing to disable.
-  for words in "qvnone qvmon 1:237" "qvcap qvnone 1:237" "qvnone qvmon 0:237" \
-    "qvcap qvcap 1:234" "qvcap qvmon 0:254"; do
+  for words in "qvnone qvmon 1:237:qvnone: No such device" "qvcap qvnone 1:237:qvnone: No such device" \
+    "qvnone qvmon 0:237:qvnone: No such device" \
+    "qvcap qvcap 1:234:qvcap: Invalid argument \\(mirrored to itself\\)" \
+    "qvcap qvmon 0:254:qvcap: No such file or directory \\(not mirrored to that interface\\)"; do
+    why=${words#*:*:}
+    words=${words%":$why"}
     set -- ${words%:*}
     qv eth -M "$@"
     expect_status "${words#*:}" "eth -M $*"
     expect_match "$out" '^Port Mirror Config Failed$' "eth -M $*: failure line"
+    # The one line on stderr is the reason.
+    says_why "$why" qv eth -M "$@"
   done
   expect_eq "" "$(tc filter show dev qvcap ingress)" "filters left"
-  [ -z "$err" ] || fail "the backend wrote on stderr: $err"
 }
 
 test_without_matchall_the_u32_classifier_mirrors() {
@@ -134,6 +142,7 @@ test_a_deleted_mirror_interface_cannot_be_disabled_by_name() {
   ip link delete qvmon
   qv eth -M qvcap qvmon 0
   expect_status 237 "disabling with the mirror gone (-ENODEV)"
+  says_why "qvmon: No such device" qv eth -M qvcap qvmon 0
 }
 
 test_anothers_u32_table_at_the_backends_priority_stays() {

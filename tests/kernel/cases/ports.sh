@@ -88,8 +88,10 @@ test_a_veth_refuses_speed_and_duplex_with_the_kernels_error() {
   expect_status 161 "eth -N 1 100 (EOPNOTSUPP)"
   expect_eq "status failed
 Invalid Command " "$out" "eth -N 1 100"
+  says_why "bp0: Operation not supported \\(speed\\).*" qv eth -N 1 100
   qv -j eth -O 1 half
   expect_eq -95 "$(json_get "$out" '.[0].result')" "eth -O 1 half"
+  says_why "bp0: Operation not supported \\(duplex\\).*" qv eth -O 1 half
   expect_eq "$before" "$(ethtool bp0)" "ethtool bp0 unchanged"
 }
 
@@ -110,6 +112,8 @@ test_as_nobody_settings_fail_with_eperm_and_queries_work() {
     # shellcheck disable=SC2086
     qv_user -j eth $words
     expect_eq -1 "$(json_get "$out" '.[0].result')" "eth $words as nobody (EPERM)"
+    # shellcheck disable=SC2086
+    says_why "b[pt][0-9]: Operation not permitted .*" qv_user eth $words
   done
   expect_eq "$links" "$(ip -j link show)" "links unchanged"
   expect_eq "$settings" "$(ethtool bt0)" "tap settings unchanged"

@@ -58,12 +58,15 @@ PPA INIT SUCCESS" "$out"
   expect_eq "" "$(enabled)" "-T 0 0"
   qv eth -T 2 1
   expect_status 234 "-T 2 1 (-EINVAL)"
+  says_why "acceleration: Invalid argument \\(enable is 0 or 1\\)" qv eth -T 2 1
   expect_eq "" "$(enabled)" "after a refused -T"
   qv eth -T 1 1
   expect_eq "@lan @wan " "$(enabled)" "-T 1 1"
 
   qv eth -G vlan1 wan
   expect_status 254 "detach from the wrong side (-ENOENT)"
+  says_why "vlan1: not attached on the wan side, or acceleration not started \\(eth -S 1\\)" \
+    qv eth -G vlan1 wan
   expect_eq "vlan0 vlan1 vwan0 " "$(devices)" "devices after a refused detach"
   qv eth -G vlan1 lan
   expect_status 0 "detach"
@@ -82,6 +85,7 @@ PPA INIT SUCCESS" "$out"
   expect_eq "other " "$(tables)" "tables after a second uninit"
   qv eth -R vlan0 lan
   expect_status 254 "attach when stopped"
+  says_why "acceleration not started \\(eth -S 1\\)" qv eth -R vlan0 lan
 }
 
 test_names_that_could_change_a_rule_are_refused() {
@@ -91,6 +95,7 @@ test_names_that_could_change_a_rule_are_refused() {
     qv eth -R "$name" lan
     expect_eq "Interface $name add to PPA failed" "$(printf '%s\n' "$out" | head -n 1)" "attach $name"
     expect_status 234 "attach $name (-EINVAL)"
+    says_why "acceleration: Invalid argument \\(interface name\\)" qv eth -R "$name" lan
   done
   expect_eq "" "$(devices)" "devices"
   expect_eq "" "$(side lan)" "LAN side"
@@ -103,6 +108,7 @@ nft /nonexistent/nft
 END
   qv eth -S 1
   expect_status 254 "a missing nft (-ENOENT)"
+  says_why "/nonexistent/nft: No such file or directory" qv eth -S 1
   expect_eq "" "$(tables)" "tables"
   config <<END
 offload on
@@ -112,6 +118,7 @@ END
   expect_match "$(nft list flowtable inet quorvel ft)" '^[[:space:]]*flags offload$' "flags"
   qv eth -R vlan0 lan
   expect_status 161 "veth has no hardware offload (-EOPNOTSUPP)"
+  says_why "acceleration: Operation not supported \\(/usr/sbin/nft\\)" qv eth -R vlan0 lan
 }
 
 test_acceleration_file() {

@@ -33,6 +33,9 @@ refused() {
     # shellcheck disable=SC2086
     qv_user eth $words
     expect_status 255 "as nobody: eth $words"
+    # Told apart from the tool's own 255 by the reason.
+    # shellcheck disable=SC2086
+    says_why ".+: Operation not permitted( .*)?" qv_user eth $words
   done
   expect_eq "$before" "$(snapshot)" "the system after the settings"
 }

@@ -19,7 +19,9 @@ END
   n=0
   while [ $n -lt 40 ]; do
     qv -j eth -E 1 -X 1 -Y 1 -J 1 -L 1 1
-    expect_eq "" "$err" "stderr"
+    # Nothing on stderr but the reasons of the operations that found no bs0.
+    printf '%s\n' "$err" | grep -vE '^(quorvel-linux: bs0: No such device.*)?$' &&
+      fail "stderr: more than the reasons of missing devices"
     results=$(json_get "$out" '[.[].result] | map(tostring) | unique | join(" ")')
     for r in $results; do
       [ "$r" = 0 ] || [ "$r" = -19 ] || fail "result $r while bs0 came and went (want 0 or -19)"

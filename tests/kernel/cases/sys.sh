@@ -69,6 +69,7 @@ END
   qv eth -U 1
   expect_status 245
   expect_match "$out" '^FAPI sy uninit failed\.\.$' "unload line"
+  says_why "sch_ingress: Resource temporarily unavailable \\(module\\)" qv eth -U 1
   loaded sch_ingress || fail "sch_ingress unloaded while in use"
 }
 
@@ -106,9 +107,11 @@ END
   expect_status 254
   expect_eq "FAPI sys init FAIL..
 Invalid Command " "$out" "stdout"
+  says_why "qv_no_such_module: No such file or directory \\(module\\)" qv eth -A 1
   loaded act_mirred || fail "act_mirred, before the missing one, not loaded"
   qv eth -U 1
   expect_status 254 "-U 1 of a missing module"
+  says_why "qv_no_such_module: No such file or directory \\(module\\)" qv eth -U 1
   ! loaded act_mirred || fail "act_mirred not unloaded"
 }
 
@@ -118,6 +121,7 @@ test_a_module_name_that_is_a_path_is_refused() {
     qv_with "$T/bad.conf" eth -A 1
     expect_status 234 "module $name"
     expect_match "$err" "^quorvel-linux: $T/bad.conf:2: " "module $name: stderr"
+    says_why "$T/bad.conf: bad configuration .*" qv_with "$T/bad.conf" eth -A 1
   done
   ! loaded act_mirred || fail "act_mirred loaded"
 }
@@ -172,6 +176,7 @@ END
   qv eth -I 1
   expect_status 234
   expect_match "$err" "^quorvel-linux: $T/state: " "stderr"
+  says_why "$T/state: .+" qv eth -I 1
   qv eth -D 2 0 0 0 1 0 0
   expect_status 0
   expect_match "$out" '^Primary WAN = 2$' "after a whole record was written"

@@ -218,3 +218,33 @@ wait_until() {
   done
   return 1
 }
+
+# Why it failed ------------------------------------------------------------
+
+# says_why REGEX QV ARGS...: QV (qv, qv_user, or qv_with FILE) runs ARGS,
+# which must fail and say why: run with -j before ARGS, the last failed
+# object carries a "reason" TEXT that the extended regular expression
+# REGEX matches whole, and the plain run writes "quorvel-linux: TEXT" on
+# standard error once (a command of several operations may say more, one
+# line for each that failed). $out, $err and $status are those of the plain
+# run.
+says_why() {
+  _bed_why=$1
+  shift
+  case $1 in
+    qv_with) _bed_runner="qv_with $2" && shift 2 ;;
+    *) _bed_runner=$1 && shift ;;
+  esac
+  $_bed_runner -j "$@"
+  _bed_reason=$(printf '%s' "$out" |
+    jq -r '[.[] | select(.result != null and .result != 0)] | last | .reason // empty')
+  $_bed_runner "$@"
+  [ "$status" != 0 ] || fail "$*: exit status 0, expected a failure"
+  printf '%s\n' "$_bed_reason" | grep -qxE -- "$_bed_why" ||
+    fail "$*: the JSON reason '$_bed_reason' does not match /^$_bed_why\$/"
+  _bed_count=$(printf '%s\n' "$err" | grep -cxF -- "quorvel-linux: $_bed_reason")
+  [ "$_bed_count" = 1 ] && [ -n "$_bed_reason" ] && return 0
+  fail "$*: 'quorvel-linux: $_bed_reason' is $_bed_count lines of standard error, not 1:"
+  printf '%s\n' "$err" | sed 's/^/    /'
+  return 1
+}

@@ -57,7 +57,7 @@ void triggers(const Out &o, const char *dir) {
       snprintf(current, sizeof current, "%s", w + 1);
     }
   }
-  o.text("trigger", current);
+  o.text("trigger_name", current);
   // Read again: strtok cut the list.
   qvsysfs::read_value(path, list, sizeof list);
   o.open("triggers", '[');
@@ -215,7 +215,7 @@ QVLINUX_EXPORT int32_t quorvel_backend_view(const QuorvelViewSink *sink) {
   bool named;
   const char *path = config_path(&named);
   o.text("backend", "linux");
-  o.text("config", path);
+  o.text("config_file", path);
   // The file read afresh, its problems collected as the reader reports
   // them (on stderr too).
   static Config c;

@@ -34,7 +34,7 @@ int version() {
   }
   const char *config = quorvel_backend_config ? quorvel_backend_config() : nullptr;
   json::str("backend", name);
-  if (config) json::str("config", config);
+  if (config) json::str("config_file", config);
   out::format("quorvel " QUORVEL_VERSION " (%s backend%s%s)\n", name, config ? ", " : "",
               config ? config : "");
   return 0;

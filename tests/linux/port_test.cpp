@@ -142,7 +142,7 @@ TEST_F(PortTest, TheBackendViewShowsThePortMap) {
   Result r = Q({"-j", "--backend"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"subcommand\":\"backend\",\"command\":\"view\",\"backend\":\"linux\","
-                       "\"config\":\"" +
+                       "\"config_file\":\"" +
                        config_.path() + "\",\"config_problems\":[]"),
             std::string::npos)
       << r.out;

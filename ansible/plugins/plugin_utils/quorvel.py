@@ -496,7 +496,7 @@ def led_from_view(shown, entry, backend):
     """The LED as the view shows it, in ENTRY's keys; or why it cannot be told."""
     if not shown or not shown.get("exists", True):
         return None, "the backend view shows no such LED"
-    kernel_trigger = shown.get("trigger")
+    kernel_trigger = shown.get("trigger_name", shown.get("trigger"))
     if isinstance(kernel_trigger, int):
         names = sorted(TRIGGERS, key=lambda n: TRIGGERS[n][0])
         trigger = names[kernel_trigger] if 0 <= kernel_trigger < len(names) else None

@@ -33,11 +33,11 @@ test_ports_leds_and_modules_as_the_kernel_has_them() {
   expect_json_valid "$out" "--backend"
   keep_for_host "$T/stdout" backend-view.json
   expect_eq linux "$(json_get "$out" '.[0].backend')" "backend"
-  expect_eq "$QUORVEL_LINUX_CONFIG" "$(json_get "$out" '.[0].config')" "config"
+  expect_eq "$QUORVEL_LINUX_CONFIG" "$(json_get "$out" '.[0].config_file')" "config"
   expect_eq '[]' "$(json_get "$out" '.[0].config_problems | tostring')" "no problems"
   expect_eq '[{"port":1,"interface":"bv0","exists":true,"admin_up":true,"link_up":false},{"port":2,"interface":"bv1","exists":true,"admin_up":false,"link_up":false},{"port":4,"interface":"bvgone","exists":false}]' \
     "$(json_get "$out" '.[0].ports | tostring')" "ports"
-  expect_eq 'true timer' "$(json_get "$out" '.[0].leds[0] | "\(.exists) \(.trigger)"')" "LED 3"
+  expect_eq 'true timer' "$(json_get "$out" '.[0].leds[0] | "\(.exists) \(.trigger_name)"')" "LED 3"
   expect_eq "$(cat "$LED/delay_on")" "$(json_get "$out" '.[0].leds[0].attributes.delay_on')" \
     "LED 3's delay_on"
   expect_match "$(json_get "$out" '.[0].leds[0].triggers[]')" '^heartbeat$|^timer$' "triggers offered"
@@ -111,7 +111,7 @@ test_version_names_the_backend() {
   qv --version
   expect_eq "quorvel 0.2.0 (linux backend, $QUORVEL_LINUX_CONFIG)" "$out" "--version"
   qv -j --version
-  expect_eq "linux $QUORVEL_LINUX_CONFIG" "$(json_get "$out" '.[0] | "\(.backend) \(.config)"')" \
+  expect_eq "linux $QUORVEL_LINUX_CONFIG" "$(json_get "$out" '.[0] | "\(.backend) \(.config_file)"')" \
     "--version in JSON"
 }
 

@@ -3,7 +3,7 @@
 
 test_kernel_is_the_one_booted() {
   expect_eq "$(cat /bed/kernel)" "$(uname -r)" "kernel release"
-  expect_eq 2 "$(grep -c '^processor' /proc/cpuinfo)" "processors"
+  expect_eq "$(cat /bed/processors)" "$(grep -c '^processor' /proc/cpuinfo)" "processors"
 }
 
 test_every_module_loads() {

@@ -274,7 +274,7 @@ expect_json_valid() {
   _bed_json=$((_bed_json + 1))
   mkdir -p "$T/json.$_bed_json"
   printf '%s\n' "$1" >"$T/json.$_bed_json/output.json"
-  if [ ! -e /bed/validate.py ]; then
+  if ! command -v python3 >/dev/null; then
     keep_for_host "$T/json.$_bed_json/output.json" "valid-${T##*/}-$_bed_json.json"
     return
   fi

@@ -3,14 +3,16 @@
 
 test_kernel_is_the_one_booted() {
   expect_eq "$(cat /bed/kernel)" "$(uname -r)" "kernel release"
-  expect_eq 2 "$(grep -c '^processor' /proc/cpuinfo)" "processors"
+  expect_eq "$(cat /bed/processors)" "$(grep -c '^processor' /proc/cpuinfo)" "processors"
 }
 
 test_every_module_loads() {
   while read -r module; do
     check "modprobe $module" modprobe "$module"
     name=$(echo "$module" | tr - _)
-    [ -d "/sys/module/$name" ] || fail "$module: no /sys/module/$name after modprobe"
+    # (one built into this kernel may have no /sys/module entry)
+    grep -q "/$module\.ko\$" "/lib/modules/$(uname -r)/modules.builtin" ||
+      [ -d "/sys/module/$name" ] || fail "$module: no /sys/module/$name after modprobe"
   done </bed/modules
   expect_match "$(lsmod)" '^veth ' "lsmod"
 }

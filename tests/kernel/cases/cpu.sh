@@ -63,6 +63,8 @@ test_counts_grow_with_the_window() {
 }
 
 test_the_processor_asked_for_is_counted() {
+  [ "$(grep -c '^processor' /proc/cpuinfo)" -ge 2 ] ||
+    skip "one processor here: processor 2 has no Linux CPU to keep busy"
   software 500
   command -v taskset >/dev/null || skip "no taskset to pin a process"
   # Programs started over and over on one Linux CPU: the page faults of

@@ -18,6 +18,18 @@ triggers() {
 
 selected() { grep -o '\[[^]]*\]' "$LED/trigger" | tr -d '[]'; }
 
+# interval_about MS LABEL: the netdev interval shows MS, as the kernel
+# shows it: in its clock's ticks, MS rounded up to one (126 for 100 at
+# 24 Hz). One tick is at most what the shortest interval, 5, shows; the
+# LED's interval is 5 afterwards.
+interval_about() {
+  got=$(cat "$LED/interval")
+  echo 5 >"$LED/interval"
+  tick=$(cat "$LED/interval")
+  [ "$got" -ge "$1" ] && [ "$got" -lt $(($1 + tick)) ] ||
+    fail "interval $2: $got, not $1 rounded up to a tick (at most $tick ms)"
+}
+
 test_every_trigger_type_reaches_the_led_files() {
   triggers
   ip link add vled0 type veth peer name vled1
@@ -28,7 +40,11 @@ test_every_trigger_type_reaches_the_led_files() {
     expect_status 0 "led $words"
     expect_eq "$trigger" "$(selected)" "trigger after led $words"
     for pair in $files; do
-      expect_eq "${pair#*=}" "$(cat "$LED/${pair%%=*}")" "${pair%%=*} after led $words"
+      if [ "${pair%%=*}" = interval ]; then
+        interval_about "${pair#*=}" "after led $words"
+      else
+        expect_eq "${pair#*=}" "$(cat "$LED/${pair%%=*}")" "${pair%%=*} after led $words"
+      fi
     done
   done <<END
 -T 0|none|brightness=0

@@ -117,7 +117,7 @@ END
   expect_status 0 "init with offload"
   expect_match "$(nft list flowtable inet quorvel ft)" '^[[:space:]]*flags offload$' "flags"
   qv eth -R vlan0 lan
-  expect_status 161 "veth has no hardware offload (-EOPNOTSUPP)"
+  expect_status "$(errno_status EOPNOTSUPP)" "veth has no hardware offload (-EOPNOTSUPP)"
   says_why "acceleration: Operation not supported \\(/usr/sbin/nft\\)" qv eth -R vlan0 lan
 }
 

@@ -57,6 +57,7 @@ END
 
 test_hundreds_of_interfaces() {
   modprobe dummy numdummies=0 || die "no dummy module"
+  before=$(ip -j link show | jq length)
   i=0
   while [ $i -lt 300 ]; do
     echo "link add bsd$i type dummy"
@@ -72,5 +73,5 @@ END
   expect_eq "0 0 15 0" "$(json_get "$out" '[.[].result] | map(tostring) | join(" ")')" "results"
   expect_eq "1 0" "$(json_get "$out" '[.[0].port_status, .[3].port_status] | map(tostring) | join(" ")')" \
     "port statuses"
-  expect_eq 301 "$(ip -j link show | jq length)" "ip sees every link (and lo)"
+  expect_eq $((before + 300)) "$(ip -j link show | jq length)" "ip sees every link (and those before)"
 }

@@ -70,6 +70,78 @@ expect_match() {
   return 1
 }
 
+# errno NAME: the number of the error NAME (EOPNOTSUPP) on the processor
+# this runs on: those past ERANGE (34) differ between MIPS and the others.
+errno() {
+  case $(uname -m) in mips*) _bed_arch=mips ;; *) _bed_arch=generic ;; esac
+  # name generic mips
+  while read -r _bed_name _bed_generic _bed_mips; do
+    if [ "$_bed_name" = "$1" ]; then
+      if [ "$_bed_arch" = mips ]; then echo "$_bed_mips"; else echo "$_bed_generic"; fi
+      return 0
+    fi
+  done <<END
+EPERM 1 1
+ENOENT 2 2
+ESRCH 3 3
+EINTR 4 4
+EIO 5 5
+ENXIO 6 6
+E2BIG 7 7
+EBADF 9 9
+EAGAIN 11 11
+ENOMEM 12 12
+EACCES 13 13
+EFAULT 14 14
+EBUSY 16 16
+EEXIST 17 17
+ENODEV 19 19
+ENOTDIR 20 20
+EISDIR 21 21
+EINVAL 22 22
+ENFILE 23 23
+EMFILE 24 24
+ENOTTY 25 25
+ETXTBSY 26 26
+ENOSPC 28 28
+EROFS 30 30
+EPIPE 32 32
+ERANGE 34 34
+ENAMETOOLONG 36 78
+ENOSYS 38 89
+ENOTEMPTY 39 93
+ELOOP 40 90
+ENOMSG 42 35
+ENODATA 61 61
+ETIME 62 62
+EPROTO 71 71
+EMSGSIZE 90 97
+EPROTONOSUPPORT 93 120
+EOPNOTSUPP 95 122
+EAFNOSUPPORT 97 124
+EADDRINUSE 98 125
+EADDRNOTAVAIL 99 126
+ENETDOWN 100 127
+ENOBUFS 105 132
+ENOTCONN 107 134
+ETIMEDOUT 110 145
+ECONNREFUSED 111 146
+EALREADY 114 149
+EINPROGRESS 115 150
+ECANCELED 125 158
+EDQUOT 122 1133
+END
+  echo "errno: unknown error name $1" >&2
+  return 1
+}
+
+# errno_status NAME: the exit status of a command that failed with -NAME
+# (the negative errno, modulo 256): 161 for EOPNOTSUPP on x86, 134 on MIPS.
+errno_status() {
+  _bed_errno=$(errno "$1") || return 1
+  echo $(((256 - _bed_errno % 256) % 256))
+}
+
 # expect_status WANT [LABEL]: the exit status of the last qv/qv_user/
 # qv_sim/run.
 expect_status() {
@@ -195,11 +267,17 @@ keep_for_host() {
 json_get() { printf '%s' "$1" | jq -r "$2"; }
 
 # expect_json_valid JSON [LABEL]: the tool's schema accepts the text JSON.
+# (A guest without python3 keeps the text for the host, which checks it
+# after the run: a file valid-N-J.json, N the test's number.)
 _bed_json=0
 expect_json_valid() {
   _bed_json=$((_bed_json + 1))
   mkdir -p "$T/json.$_bed_json"
   printf '%s\n' "$1" >"$T/json.$_bed_json/output.json"
+  if ! command -v python3 >/dev/null; then
+    keep_for_host "$T/json.$_bed_json/output.json" "valid-${T##*/}-$_bed_json.json"
+    return
+  fi
   _bed_output=$(python3 /bed/validate.py /bed/quorvel.schema.json "$T/json.$_bed_json" 2>&1) && return 0
   fail "${2:-JSON}: not valid against the schema:"
   printf '%s\n' "$_bed_output" | sed 's/^/    /'

@@ -142,7 +142,7 @@ QVLINUX_EXPORT int32_t fapi_sys_ppa_enable(PPAEnableFlags *flags) {
   s.add("flush chain %s forward\n", kTable);
   for (int i = 0; i < 2; ++i)
     if (on[i]) s.add(kRuleFmt, kTable, kSide[i]);
-  return run(s, kNotStarted);
+  return run(s, true, kNotStarted);
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_if_attach(PPAInterface *intf) {
@@ -159,7 +159,7 @@ QVLINUX_EXPORT int32_t fapi_sys_if_attach(PPAInterface *intf) {
   s.add("add element %s %s { \"%s\" }\n", kTable, kSide[intf->hook], name);
   s.add("add flowtable %s ft { hook ingress priority filter; devices = { \"%s\" }; }\n", kTable,
         name);
-  return run(s, kNotStarted);
+  return run(s, true, kNotStarted);
 }
 
 QVLINUX_EXPORT int32_t fapi_sys_if_detach(PPAInterface *intf) {

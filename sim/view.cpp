@@ -7,18 +7,11 @@
 #include <string.h>
 
 #include "core.h"
-#include "platform/backend.h"
+#include "view_out.h"
 
 namespace {
 
-struct Out {
-  const QuorvelViewSink *s;
-  void open(const char *key, char bracket) const { s->open(s->context, key, bracket); }
-  void close(char bracket) const { s->close(s->context, bracket); }
-  void text(const char *key, const char *value) const { s->text(s->context, key, value); }
-  void number(const char *key, int64_t value) const { s->number(s->context, key, value); }
-  void flag(const char *key, bool value) const { s->flag(s->context, key, value); }
-};
+using qvview::Out;
 
 // The LED's attributes as the record of its trigger names them, each as
 // text (the Linux backend shows its attribute files so).

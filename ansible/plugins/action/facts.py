@@ -6,9 +6,6 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-from ansible.module_utils.common.text.converters import to_bytes
-from ansible.plugins.action import ActionBase
-
 from ansible_collections.quorvel.gateway.plugins.plugin_utils import quorvel as qv
 
 COUNTERS = [
@@ -19,19 +16,7 @@ COUNTERS = [
 ]
 
 
-def _failed(result, msg):
-    result["failed"] = True
-    result["msg"] = msg
-    return result
-
-
-class ActionModule(ActionBase):
-    TRANSFERS_FILES = False
-    _requires_connection = True
-
-    def _execute(self, command, stdin):
-        return self._low_level_execute_command(command, in_data=to_bytes(stdin))
-
+class ActionModule(qv.RawAction):
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
         del tmp
@@ -39,7 +24,7 @@ class ActionModule(ActionBase):
         ports = args["ports"]
         for port in ports:
             if port < 1 or port > 15:
-                return _failed(result, "ports: port %d is not in 1..15" % port)
+                return qv.failed(result, "ports: port %d is not in 1..15" % port)
         lines = ["--version", "--backend", "eth -I 1"]
         for port in ports:
             lines.append("eth -E {0} -X {0} -Y {0} -Z {0}".format(port))
@@ -48,7 +33,7 @@ class ActionModule(ActionBase):
         try:
             by_line, _res = qv.run_batch(self._execute, args["quorvel"], lines, True)
         except qv.QuorvelError as err:
-            return _failed(result, str(err))
+            return qv.failed(result, str(err))
 
         facts = {"version": None, "backend": None, "settings": None, "ports": []}
         problems = []

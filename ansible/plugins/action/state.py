@@ -6,25 +6,10 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-from ansible.module_utils.common.text.converters import to_bytes
-from ansible.plugins.action import ActionBase
-
 from ansible_collections.quorvel.gateway.plugins.plugin_utils import quorvel as qv
 
 
-def _failed(result, msg):
-    result["failed"] = True
-    result["msg"] = msg
-    return result
-
-
-class ActionModule(ActionBase):
-    TRANSFERS_FILES = False
-    _requires_connection = True
-
-    def _execute(self, command, stdin):
-        return self._low_level_execute_command(command, in_data=to_bytes(stdin))
-
+class ActionModule(qv.RawAction):
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
         del tmp
@@ -32,14 +17,14 @@ class ActionModule(ActionBase):
         try:
             want = qv.desired_state(args)
         except qv.QuorvelError as err:
-            return _failed(result, str(err))
+            return qv.failed(result, str(err))
         if not want:
-            return _failed(result, "the task declares nothing")
+            return qv.failed(result, "the task declares nothing")
         quorvel = args["quorvel"]
         try:
             current, notes, _view = qv.read_state(self._execute, quorvel, want)
         except qv.QuorvelError as err:
-            return _failed(result, str(err))
+            return qv.failed(result, str(err))
         steps = qv.plan(want, current, notes)
         before = qv.shown(want, current, notes)
         result["commands"] = [line for _what, line in steps]
@@ -60,7 +45,7 @@ class ActionModule(ActionBase):
         try:
             by_line, res = qv.run_batch(self._execute, quorvel, lines, False)
         except qv.QuorvelError as err:
-            return _failed(result, str(err))
+            return qv.failed(result, str(err))
         for number, line in enumerate(lines, 1):
             bad = [o for o in by_line.get(number, []) if qv.failed(o)]
             if bad or number not in by_line:
@@ -79,7 +64,7 @@ class ActionModule(ActionBase):
         try:
             after_state, after_notes, _view = qv.read_state(self._execute, quorvel, want)
         except qv.QuorvelError as err:
-            return _failed(result, "after setting: " + str(err))
+            return qv.failed(result, "after setting: " + str(err))
         after = qv.shown(want, after_state, after_notes)
         # What cannot be read back was set as declared.
         for note in after_notes:

@@ -14,6 +14,28 @@ import json
 import re
 import shlex
 
+from ansible.module_utils.common.text.converters import to_bytes
+from ansible.plugins.action import ActionBase
+
+
+class RawAction(ActionBase):
+    """An action that reaches the gateway only through the connection's raw
+    command execution: nothing copied, no Python run there."""
+
+    TRANSFERS_FILES = False
+    _requires_connection = True
+
+    def _execute(self, command, stdin):
+        return self._low_level_execute_command(command, in_data=to_bytes(stdin))
+
+
+def failed(result, msg):
+    """RESULT, failed with MSG."""
+    result["failed"] = True
+    result["msg"] = msg
+    return result
+
+
 # Names quorvel takes for its numbers, whole and in any case.
 WAN_MODES = ["NONE", "ETH", "DSLXTM", "DSLPTM", "DSLATM", "CELL"]
 LED_TYPES = [

@@ -78,7 +78,7 @@ test_metrics_join_ports_to_interfaces() {
   expect_status 0 "-p --backend"
   expect_match "$out" '^quorvel_port_info\{port="1",device="bv0"\} 1$' "port 1"
   expect_match "$out" '^quorvel_port_info\{port="4",device="bvgone"\} 1$' "port 4"
-  expect_match "$out" '^quorvel_command_result\{subcommand="backend",command="view"\} 0$' "result"
+  expect_match "$out" '^quorvel_command_success\{subcommand="backend",command="view"\} 1$' "success"
   # The manual's poll: the mapped ports that exist, read with their names.
   run sh -c "{ echo --backend; env LD_LIBRARY_PATH=$QUORVEL_LIB $QUORVEL -j --backend |
     jq -r '.[0].ports[]? | select(.exists) | \"eth -J \\(.port)\"'; } |

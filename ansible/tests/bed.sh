@@ -95,6 +95,11 @@ for module in ledtrig_timer ledtrig_netdev act_mirred; do
 done
 sed 's/^/store./; s/ /=/' /var/lib/quorvel/linux.state 2>/dev/null | grep -v '^store\.ifstate' || true
 sed -n 's/^ifstate\.1 /store.lan=/p' /var/lib/quorvel/linux.state 2>/dev/null || true
+# A settings field the store holds no line for is the record's 0: a run
+# that found it so has nothing to write.
+for field in priWan secWan secActive qosEnabled wanlteEnabled wanphy; do
+  grep -q "^$field " /var/lib/quorvel/linux.state 2>/dev/null || echo "store.$field=0"
+done
 END
 }
 

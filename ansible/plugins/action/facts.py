@@ -24,7 +24,7 @@ class ActionModule(qv.RawAction):
         ports = args["ports"]
         for port in ports:
             if port < 1 or port > 15:
-                return qv.failed(result, "ports: port %d is not in 1..15" % port)
+                return qv.fail_result(result, "ports: port %d is not in 1..15" % port)
         lines = ["--version", "--backend", "eth -I 1"]
         for port in ports:
             lines.append("eth -E {0} -X {0} -Y {0} -Z {0}".format(port))
@@ -33,7 +33,7 @@ class ActionModule(qv.RawAction):
         try:
             by_line, _res = qv.run_batch(self._execute, args["quorvel"], lines, True)
         except qv.QuorvelError as err:
-            return qv.failed(result, str(err))
+            return qv.fail_result(result, str(err))
 
         facts = {"version": None, "backend": None, "settings": None, "ports": []}
         problems = []

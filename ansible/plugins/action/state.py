@@ -17,14 +17,14 @@ class ActionModule(qv.RawAction):
         try:
             want = qv.desired_state(args)
         except qv.QuorvelError as err:
-            return qv.failed(result, str(err))
+            return qv.fail_result(result, str(err))
         if not want:
-            return qv.failed(result, "the task declares nothing")
+            return qv.fail_result(result, "the task declares nothing")
         quorvel = args["quorvel"]
         try:
             current, notes, _view = qv.read_state(self._execute, quorvel, want)
         except qv.QuorvelError as err:
-            return qv.failed(result, str(err))
+            return qv.fail_result(result, str(err))
         steps = qv.plan(want, current, notes)
         before = qv.shown(want, current, notes)
         result["commands"] = [line for _what, line in steps]
@@ -45,7 +45,7 @@ class ActionModule(qv.RawAction):
         try:
             by_line, res = qv.run_batch(self._execute, quorvel, lines, False)
         except qv.QuorvelError as err:
-            return qv.failed(result, str(err))
+            return qv.fail_result(result, str(err))
         for number, line in enumerate(lines, 1):
             bad = [o for o in by_line.get(number, []) if qv.failed(o)]
             if bad or number not in by_line:
@@ -64,7 +64,7 @@ class ActionModule(qv.RawAction):
         try:
             after_state, after_notes, _view = qv.read_state(self._execute, quorvel, want)
         except qv.QuorvelError as err:
-            return qv.failed(result, "after setting: " + str(err))
+            return qv.fail_result(result, "after setting: " + str(err))
         after = qv.shown(want, after_state, after_notes)
         # What cannot be read back was set as declared.
         for note in after_notes:

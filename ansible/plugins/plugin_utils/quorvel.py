@@ -29,7 +29,7 @@ class RawAction(ActionBase):
         return self._low_level_execute_command(command, in_data=to_bytes(stdin))
 
 
-def failed(result, msg):
+def fail_result(result, msg):
     """RESULT, failed with MSG."""
     result["failed"] = True
     result["msg"] = msg

@@ -54,7 +54,7 @@ release_bed() {
     kill -TERM "$child" 2>/dev/null || true
   done
 }
-trap 'release_bed; wait "$bedpid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'release_bed; wait "$bedpid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 in_guest() {
   ssh -o BatchMode=yes -o ConnectTimeout=10 -o StrictHostKeyChecking=yes \

@@ -31,8 +31,11 @@ serve() {
   defer "kill $!"
   wait_until 10 listening || die "busybox httpd does not listen on $port"
 }
-# Whether something listens on 127.0.0.1:$port (state 0A).
-listening() { grep -q "^ *[0-9]*: 0100007F:$(printf '%04X' "$port") 00000000:0000 0A " /proc/net/tcp; }
+# Whether something listens on 127.0.0.1:$port (state 0A). The kernel
+# shows the address as the 32-bit word in the processor's byte order.
+listening() {
+  grep -qE "^ *[0-9]*: (0100007F|7F000001):$(printf '%04X' "$port") 00000000:0000 0A " /proc/net/tcp
+}
 
 # scrape [METHOD]: the whole answer to METHOD /cgi-bin/metrics in $T/answer,
 # its body in $T/body; $answer holds the answer.

@@ -88,10 +88,10 @@ test_a_veth_refuses_speed_and_duplex_with_the_kernels_error() {
   expect_status "$(errno_status EOPNOTSUPP)" "eth -N 1 100 (EOPNOTSUPP)"
   expect_eq "status failed
 Invalid Command " "$out" "eth -N 1 100"
-  says_why "bp0: Operation not supported \\(speed\\).*" qv eth -N 1 100
+  says_why "bp0: (Operation not supported|Not supported) \\(speed\\).*" qv eth -N 1 100
   qv -j eth -O 1 half
   expect_eq "-$(errno EOPNOTSUPP)" "$(json_get "$out" '.[0].result')" "eth -O 1 half"
-  says_why "bp0: Operation not supported \\(duplex\\).*" qv eth -O 1 half
+  says_why "bp0: (Operation not supported|Not supported) \\(duplex\\).*" qv eth -O 1 half
   expect_eq "$before" "$(ethtool bp0)" "ethtool bp0 unchanged"
 }
 

@@ -118,7 +118,7 @@ END
   expect_match "$(nft list flowtable inet quorvel ft)" '^[[:space:]]*flags offload$' "flags"
   qv eth -R vlan0 lan
   expect_status "$(errno_status EOPNOTSUPP)" "veth has no hardware offload (-EOPNOTSUPP)"
-  says_why "acceleration: Operation not supported \\(/usr/sbin/nft\\)" qv eth -R vlan0 lan
+  says_why "acceleration: (Operation not supported|Not supported) \\(/usr/sbin/nft\\)" qv eth -R vlan0 lan
 }
 
 test_acceleration_file() {

@@ -7,6 +7,8 @@
 #include <stdarg.h>
 #include <stddef.h>
 
+#include "shared_name.h"
+
 namespace qvreport {
 
 constexpr size_t kMaxReport = 1024;
@@ -25,17 +27,17 @@ void report(const char *who, const char *where, int line, const char *fmt, ...)
 // best (the innermost) speaks. One record serves both libraries of a
 // backend (reason.cpp). Only the failures an operation returns call
 // `fail`; a probe that may fail says nothing.
-void begin();
-void fail(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void begin() QV_SHARED_NAME("qv_begin");
+void fail(const char *fmt, ...) QV_SHARED_NAME("qv_fail") __attribute__((format(printf, 1, 2)));
 // The same for a reason that is on stderr already: kept, not written.
 void note(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The reason of the last operation; "" when it gave none (it succeeded).
-const char *reason();
+const char *reason() QV_SHARED_NAME("qv_reason");
 
 // While a capture is set, every line `vreport` writes is also handed to
 // it, its line break removed (the backend view collects the problems of a
 // configuration file so). Null: none.
 using Capture = void (*)(const char *line, void *context);
-void capture(Capture each, void *context);
+void capture(Capture each, void *context) QV_SHARED_NAME("qv_capture");
 
 }  // namespace qvreport

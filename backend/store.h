@@ -15,6 +15,8 @@
 
 #include <stddef.h>
 
+#include "shared_name.h"
+
 namespace qvstore {
 
 // Told about every failure of the store, with the path as the caller named
@@ -79,9 +81,11 @@ class Store {
 // writer applies only the fields it changed since onto what is stored now,
 // so that a field another process wrote in between is not set back.
 // `size` bytes of `rec`; remember_record(nullptr, ...) forgets.
-void remember_record(const char *path, const void *rec, size_t size);
+void remember_record(const char *path, const void *rec, size_t size)
+    QV_SHARED_NAME("qv_remember_record");
 // Copies the record remembered for `path` to `rec`: false when there is
 // none (of this size).
-bool remembered_record(const char *path, void *rec, size_t size);
+bool remembered_record(const char *path, void *rec, size_t size)
+    QV_SHARED_NAME("qv_remembered_record");
 
 }  // namespace qvstore

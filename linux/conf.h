@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "shared_name.h"
+
 namespace qvlinux {
 
 constexpr int kPorts = 15;       // switch ports 1..15
@@ -53,7 +55,7 @@ struct Config {
 
 // The configuration of this process, read on first use and after a change: 0 and *config, or
 // -EINVAL after a bad line.
-int config(const Config **config);
+int config(const Config **config) QV_SHARED_NAME("qv_config");
 
 // The interface of a mapped port: 0, or -ENODEV for a port that is not
 // mapped (any number outside 1..15 included); -EINVAL for a bad file.
@@ -62,13 +64,14 @@ int port_interface(int32_t port, const char **ifname);
 // The path of the configuration file this process reads: the one
 // QUORVEL_LINUX_CONFIG names, else /etc/quorvel/linux.conf. `named`: the
 // variable named it.
-const char *config_path(bool *named = nullptr);
+const char *config_path(bool *named = nullptr) QV_SHARED_NAME("qv_config_path");
 
 // Writes "quorvel-linux: <where>: <problem>" on stderr (report.h); the
 // durable store's way of telling its failures too.
-void complain(const char *where, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void complain(const char *where, const char *fmt, ...) QV_SHARED_NAME("qv_complain")
+    __attribute__((format(printf, 2, 3)));
 
 // For tests: parses `path` into `config` as the first operation would.
-int read_config_file(const char *path, Config *config);
+int read_config_file(const char *path, Config *config) QV_SHARED_NAME("qv_read_config_file");
 
 }  // namespace qvlinux

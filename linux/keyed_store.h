@@ -7,6 +7,8 @@
 
 #include <stddef.h>
 
+#include "shared_name.h"
+
 namespace qvlinux {
 
 // A line of the store that holds a blank.
@@ -25,7 +27,7 @@ using EachLine = int (*)(const KeyedLine &line, void *ctx);
 // Reads the store under a shared lock (a reader need not be allowed to
 // write beside it): 0, the store's -errno, or the first non-zero result of
 // `each`. A missing store holds no line.
-int read_keyed_lines(EachLine each, void *ctx);
+int read_keyed_lines(EachLine each, void *ctx) QV_SHARED_NAME("qv_read_keyed_lines");
 
 template <typename F>
 int read_keyed_lines(F each) {
@@ -54,6 +56,7 @@ struct LockedStep {
 // a key without a line is added at the end, in the order given. 0 or
 // -errno; -EINVAL for a key that is not one word or a value with a line
 // break.
-int write_keyed_lines(const KeyValue *kv, size_t n, const LockedStep *step = nullptr);
+int write_keyed_lines(const KeyValue *kv, size_t n, const LockedStep *step = nullptr)
+    QV_SHARED_NAME("qv_write_keyed_lines");
 
 }  // namespace qvlinux

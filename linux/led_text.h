@@ -8,6 +8,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "shared_name.h"
+
 namespace qvlinux {
 
 // The intervals that the kernel's netdev trigger takes, in ms; it ignores
@@ -22,7 +24,7 @@ constexpr int32_t kMaxIntervalMs = 10000;
 // the selected trigger's name (NUL-terminated), "" when none is in
 // brackets or its name does not fit in `size` - 1 bytes.
 void scan_triggers(char *text, const char *name, bool *offered, bool *selected, char *current,
-                   size_t size);
+                   size_t size) QV_SHARED_NAME("qv_scan_triggers");
 
 // An attribute file holding one decimal number that fits a long, nothing
 // after it: true and *value.
@@ -38,6 +40,7 @@ inline bool parse_led_number(const char *text, long *value) {
 // is not known to userland, but the reading of the shortest interval
 // (`shortest`, shown after kMinIntervalMs was written) is at least one tick
 // long, whatever HZ the kernel has.
-bool interval_read_back_ok(int32_t asked, long shown, long shortest);
+bool interval_read_back_ok(int32_t asked, long shown, long shortest)
+    QV_SHARED_NAME("qv_interval_read_back_ok");
 
 }  // namespace qvlinux

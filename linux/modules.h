@@ -11,6 +11,8 @@
 
 #include <stddef.h>
 
+#include "shared_name.h"
+
 namespace qvlinux {
 
 // The longest module name the kernel keeps (MODULE_NAME_LEN less the NUL,
@@ -32,7 +34,7 @@ struct ModuleDirs {
 // durable store each one it loaded: 0 when it is loaded (or was already, or is built in); -EINVAL
 // for a name that is no module name, -ENOENT for one the kernel has no module of, else the kernel's
 // -errno.
-int load_module(const char *name);
+int load_module(const char *name) QV_SHARED_NAME("qv_load_module");
 // Unloads the module `name`, then those it depended on that nothing uses
 // any more (these stay loaded when the kernel refuses), each only when the
 // backend loaded it itself (the durable store keeps which it did) and no
@@ -40,7 +42,7 @@ int load_module(const char *name);
 // in (which cannot be unloaded) or is not the backend's; -EINVAL, -ENOENT
 // as above, else the kernel's -errno (-EAGAIN: still in use, by an LED
 // too).
-int unload_module(const char *name);
+int unload_module(const char *name) QV_SHARED_NAME("qv_unload_module");
 
 // The parts the two above are made of, on the directories given.
 //

@@ -39,6 +39,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "shared_name.h"
+
 namespace qvnl {
 
 // A request: one netlink message in a fixed buffer. Appending past its end
@@ -122,7 +124,7 @@ class Socket {
 // 0 and *s, or -errno when it cannot be opened.
 int shared(int protocol, Socket **s);
 // Closes the process's sockets; their next use opens them again.
-void close_shared();
+void close_shared() QV_SHARED_NAME("qv_close_shared");
 
 // The kernel's own message (extended acknowledgement) of the last
 // exchange's error; "" when it carried none or the exchange succeeded.

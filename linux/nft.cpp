@@ -23,72 +23,75 @@ namespace {
 // permitted"). That library need not be the backend's own, so the texts of
 // both C libraries a gateway may have are known here, each against this
 // system's errno of the same name (the numbers differ between
-// architectures); the backend's own strerror() covers the rest.
-struct ErrnoText {
-  int err;
-  const char *text;
-};
-const ErrnoText kErrnoTexts[] = {
-    {EPERM, "Operation not permitted"},
-    {ENOENT, "No such file or directory"},
-    {ESRCH, "No such process"},
-    {EINTR, "Interrupted system call"},
-    {EIO, "Input/output error"},
-    {EIO, "I/O error"},
-    {ENXIO, "No such device or address"},
-    {E2BIG, "Argument list too long"},
-    {EBADF, "Bad file descriptor"},
-    {EAGAIN, "Resource temporarily unavailable"},
-    {ENOMEM, "Cannot allocate memory"},
-    {ENOMEM, "Out of memory"},
-    {EACCES, "Permission denied"},
-    {EFAULT, "Bad address"},
-    {EBUSY, "Device or resource busy"},
-    {EBUSY, "Resource busy"},
-    {EEXIST, "File exists"},
-    {ENODEV, "No such device"},
-    {ENOTDIR, "Not a directory"},
-    {EISDIR, "Is a directory"},
-    {EINVAL, "Invalid argument"},
-    {ENFILE, "Too many open files in system"},
-    {EMFILE, "Too many open files"},
-    {EMFILE, "No file descriptors available"},
-    {ENOSPC, "No space left on device"},
-    {EROFS, "Read-only file system"},
-    {ERANGE, "Numerical result out of range"},
-    {ERANGE, "Result not representable"},
-    {EDEADLK, "Resource deadlock avoided"},
-    {EDEADLK, "Resource deadlock would occur"},
-    {ENAMETOOLONG, "File name too long"},
-    {ENAMETOOLONG, "Filename too long"},
-    {ENOSYS, "Function not implemented"},
-    {ENOTEMPTY, "Directory not empty"},
-    {ELOOP, "Too many levels of symbolic links"},
-    {ELOOP, "Symbolic link loop"},
-    {ENODATA, "No data available"},
-    {EPROTO, "Protocol error"},
-    {EBADMSG, "Bad message"},
-    {EOVERFLOW, "Value too large for defined data type"},
-    {EOVERFLOW, "Value too large for data type"},
-    {EMSGSIZE, "Message too long"},
-    {EMSGSIZE, "Message too large"},
-    {ENOPROTOOPT, "Protocol not available"},
-    {EPROTONOSUPPORT, "Protocol not supported"},
-    {EOPNOTSUPP, "Operation not supported"},
-    {EOPNOTSUPP, "Not supported"},
-    {EAFNOSUPPORT, "Address family not supported by protocol"},
-    {EADDRINUSE, "Address already in use"},
-    {EADDRINUSE, "Address in use"},
-    {EADDRNOTAVAIL, "Cannot assign requested address"},
-    {EADDRNOTAVAIL, "Address not available"},
-    {ENETDOWN, "Network is down"},
-    {ENOBUFS, "No buffer space available"},
-    {ETIMEDOUT, "Connection timed out"},
-    {ETIMEDOUT, "Operation timed out"},
-    {ECONNREFUSED, "Connection refused"},
-    {EDQUOT, "Disk quota exceeded"},
-    {EDQUOT, "Quota exceeded"},
-};
+// architectures); the backend's own strerror() covers the rest. Kept as two tables, with no pointer
+// to relocate: the numbers, and the texts one after the other, each ended by its NUL.
+#define QV_ERRNO_TEXTS(X)                                     \
+  X(EPERM, "Operation not permitted")                         \
+  X(ENOENT, "No such file or directory")                      \
+  X(ESRCH, "No such process")                                 \
+  X(EINTR, "Interrupted system call")                         \
+  X(EIO, "Input/output error")                                \
+  X(EIO, "I/O error")                                         \
+  X(ENXIO, "No such device or address")                       \
+  X(E2BIG, "Argument list too long")                          \
+  X(EBADF, "Bad file descriptor")                             \
+  X(EAGAIN, "Resource temporarily unavailable")               \
+  X(ENOMEM, "Cannot allocate memory")                         \
+  X(ENOMEM, "Out of memory")                                  \
+  X(EACCES, "Permission denied")                              \
+  X(EFAULT, "Bad address")                                    \
+  X(EBUSY, "Device or resource busy")                         \
+  X(EBUSY, "Resource busy")                                   \
+  X(EEXIST, "File exists")                                    \
+  X(ENODEV, "No such device")                                 \
+  X(ENOTDIR, "Not a directory")                               \
+  X(EISDIR, "Is a directory")                                 \
+  X(EINVAL, "Invalid argument")                               \
+  X(ENFILE, "Too many open files in system")                  \
+  X(EMFILE, "Too many open files")                            \
+  X(EMFILE, "No file descriptors available")                  \
+  X(ENOSPC, "No space left on device")                        \
+  X(EROFS, "Read-only file system")                           \
+  X(ERANGE, "Numerical result out of range")                  \
+  X(ERANGE, "Result not representable")                       \
+  X(EDEADLK, "Resource deadlock avoided")                     \
+  X(EDEADLK, "Resource deadlock would occur")                 \
+  X(ENAMETOOLONG, "File name too long")                       \
+  X(ENAMETOOLONG, "Filename too long")                        \
+  X(ENOSYS, "Function not implemented")                       \
+  X(ENOTEMPTY, "Directory not empty")                         \
+  X(ELOOP, "Too many levels of symbolic links")               \
+  X(ELOOP, "Symbolic link loop")                              \
+  X(ENODATA, "No data available")                             \
+  X(EPROTO, "Protocol error")                                 \
+  X(EBADMSG, "Bad message")                                   \
+  X(EOVERFLOW, "Value too large for defined data type")       \
+  X(EOVERFLOW, "Value too large for data type")               \
+  X(EMSGSIZE, "Message too long")                             \
+  X(EMSGSIZE, "Message too large")                            \
+  X(ENOPROTOOPT, "Protocol not available")                    \
+  X(EPROTONOSUPPORT, "Protocol not supported")                \
+  X(EOPNOTSUPP, "Operation not supported")                    \
+  X(EOPNOTSUPP, "Not supported")                              \
+  X(EAFNOSUPPORT, "Address family not supported by protocol") \
+  X(EADDRINUSE, "Address already in use")                     \
+  X(EADDRINUSE, "Address in use")                             \
+  X(EADDRNOTAVAIL, "Cannot assign requested address")         \
+  X(EADDRNOTAVAIL, "Address not available")                   \
+  X(ENETDOWN, "Network is down")                              \
+  X(ENOBUFS, "No buffer space available")                     \
+  X(ETIMEDOUT, "Connection timed out")                        \
+  X(ETIMEDOUT, "Operation timed out")                         \
+  X(ECONNREFUSED, "Connection refused")                       \
+  X(EDQUOT, "Disk quota exceeded")                            \
+  X(EDQUOT, "Quota exceeded")
+#define QV_ERRNO(err, text) err,
+const unsigned short kErrnos[] = {QV_ERRNO_TEXTS(QV_ERRNO)};
+#undef QV_ERRNO
+#define QV_TEXT(err, text) text "\0"
+const char kTexts[] = QV_ERRNO_TEXTS(QV_TEXT);
+#undef QV_TEXT
+#undef QV_ERRNO_TEXTS
 
 // The errno whose text ends `line`, or 0.
 int errno_of(const char *line, size_t len) {
@@ -97,8 +100,12 @@ int errno_of(const char *line, size_t len) {
     if (line[i] == ':' && line[i + 1] == ' ') text = line + i + 2;
   size_t n = len - (text - line);
   if (n == 0) return 0;
-  for (const ErrnoText &t : kErrnoTexts)
-    if (strlen(t.text) == n && !memcmp(t.text, text, n)) return t.err;
+  const char *t = kTexts;
+  for (unsigned short err : kErrnos) {
+    size_t l = strlen(t);
+    if (l == n && !memcmp(t, text, n)) return err;
+    t += l + 1;
+  }
   for (int e = 1; e < 4096; ++e) {
     const char *s = strerror(e);
     if (strlen(s) == n && !memcmp(s, text, n)) return e;

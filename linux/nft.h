@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "shared_name.h"
+
 namespace qvlinux {
 
 // The longest script nft_run takes: it is written into the pipe before nft
@@ -26,7 +28,7 @@ constexpr uint32_t kNftTimeoutMs = 10000;
 // `relay` false: nft's error line is not repeated (a failure the caller
 // answers itself).
 int nft_run(const char *nft, const char *script, size_t len, uint32_t timeout_ms = kNftTimeoutMs,
-            bool relay = true);
+            bool relay = true) QV_SHARED_NAME("qv_nft_run");
 
 // The kernel's errno from nft's error output (the last `size` bytes of it
 // at most): the negative errno named at the end of its first error line

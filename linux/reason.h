@@ -4,10 +4,13 @@
 // ("lan1: Invalid argument (speed): <kernel>").
 #pragma once
 
+#include "shared_name.h"
+
 namespace qvlinux {
 
 // `r`, after failing the operation with its reason when it is negative.
-int said(int r, const char *subject, const char *what = nullptr, bool netlink = false);
+int said(int r, const char *subject, const char *what = nullptr, bool netlink = false)
+    QV_SHARED_NAME("qv_said");
 
 // The same after a netlink exchange.
 inline int said_nl(int r, const char *subject, const char *what = nullptr) {

@@ -8,19 +8,22 @@
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include "shared_name.h"
+
 namespace qvsysfs {
 
 // Reads the file at `path` into `buf` (NUL-terminated, trailing newline
 // removed): its length, or -errno; -EOVERFLOW when it does not fit in
 // `size` - 1 bytes.
-int read_value(const char *path, char *buf, size_t size);
+int read_value(const char *path, char *buf, size_t size) QV_SHARED_NAME("qv_read_value");
 
 // Writes `value` to the file at `path` in one write: 0 or -errno (a value
 // the kernel refuses gives the attribute's own error, e.g. -EINVAL).
-int write_value(const char *path, const char *value);
+int write_value(const char *path, const char *value) QV_SHARED_NAME("qv_write_value");
 
 // Formats the path into `buf`: 0, or -ENAMETOOLONG when it does not fit.
-int make_path(char *buf, size_t size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+int make_path(char *buf, size_t size, const char *fmt, ...) QV_SHARED_NAME("qv_make_path")
+    __attribute__((format(printf, 3, 4)));
 
 // Calls `each(line, length)` on every line of the file at `path`, its line
 // break removed, until it returns true: 1 when one did, 0 when none did,

@@ -40,3 +40,16 @@ stand_ins() {
       "$1/ops.c" >>"$log" 2>&1 || return 1
   done
 }
+
+# A private copy of the kernel bed in $work/bed whose only case file is
+# bench/linux_bed.sh (as bench.sh), with the validator and schema that the
+# bed checks kept JSON documents with.
+private_bed() {
+  rm -rf "$work/bed"
+  mkdir -p "$work/bed/tests/json" "$work/bed/doc"
+  cp -r "$src/tests/kernel" "$work/bed/tests/kernel"
+  rm -f "$work/bed/tests/kernel/cases/"*.sh
+  cp "$src/bench/linux_bed.sh" "$work/bed/tests/kernel/cases/bench.sh"
+  cp "$src/tests/json/validate.py" "$work/bed/tests/json/"
+  cp "$src/doc/quorvel.schema.json" "$work/bed/doc/"
+}

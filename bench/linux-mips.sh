@@ -22,14 +22,7 @@ default_work=build/bench-linux-mips
 
 echo "== in the MIPS guest (qemu-system-mips, TCG): one run of the tool beside the oracles reading the same"
 # A private copy of the bed whose only case file is the benchmark's.
-rm -rf "$work/bed"
-mkdir -p "$work/bed/tests"
-cp -r "$src/tests/kernel" "$work/bed/tests/kernel"
-rm -f "$work/bed/tests/kernel/cases/"*.sh
-cp "$src/bench/linux_bed.sh" "$work/bed/tests/kernel/cases/bench.sh"
-mkdir -p "$work/bed/tests/json" "$work/bed/doc"
-cp "$src/tests/json/validate.py" "$work/bed/tests/json/"
-cp "$src/doc/quorvel.schema.json" "$work/bed/doc/"
+private_bed
 # The helpers the case file runs, for the guest.
 files=""
 for helper in "$src"/bench/linux_*.c; do

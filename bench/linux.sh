@@ -88,15 +88,7 @@ if ! cmake --install "$src/build/host" --strip --prefix "$work/host-inst" >>"$lo
   exit 0
 fi
 # A private copy of the bed whose only case file is the benchmark's.
-rm -rf "$work/bed"
-mkdir -p "$work/bed/tests"
-cp -r "$src/tests/kernel" "$work/bed/tests/kernel"
-rm -f "$work/bed/tests/kernel/cases/"*.sh
-cp "$src/bench/linux_bed.sh" "$work/bed/tests/kernel/cases/bench.sh"
-# The bed checks kept JSON documents against the schema with the validator.
-mkdir -p "$work/bed/tests/json" "$work/bed/doc"
-cp "$src/tests/json/validate.py" "$work/bed/tests/json/"
-cp "$src/doc/quorvel.schema.json" "$work/bed/doc/"
+private_bed
 "$work/bed/tests/kernel/run" --tool "$work/host-inst/bin/quorvel" --lib "$work/host-lib" \
   --sim "$src/build/host/lib" --out "$src/build/kernel" --bin "$work/qv-floor" --bin "$work/qv-rounds" \
   --bin strace --test-timeout 600 --timeout 1500 bench.sh >"$work/bed.log" 2>&1

@@ -29,7 +29,7 @@ for helper in "$src"/bench/linux_*.c; do
   [ -f "$helper" ] || continue
   name=${helper##*/linux_}
   name=qv-${name%.c}
-  if mips-linux-gnu-gcc -O2 -I"$src/include" -I"$src" -o "$work/$name" "$helper" >>"$log" 2>&1; then
+  if mips-linux-gnu-gcc -O2 -o "$work/$name" "$helper" >>"$log" 2>&1; then
     files="$files --file $work/$name=/usr/bin/$name"
   else
     echo "($helper does not build for MIPS: the figures that need $name are missing; see $log)"

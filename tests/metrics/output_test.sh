@@ -46,7 +46,10 @@ cp "$work/out" "$work/expected"
 umask 022
 run 0 -p -o "$dir/quorvel.prom" eth -Y 2 -X 2
 [ -s "$work/out" ] && fault "-o: standard output is not empty"
-cmp -s "$dir/quorvel.prom" "$work/expected" || fault "-o: the file differs from standard output"
+# (but for the time of the run, which the two runs may see a second apart)
+untimed() { grep -v '^quorvel_last_run_timestamp_seconds ' "$1"; }
+[ "$(untimed "$dir/quorvel.prom")" = "$(untimed "$work/expected")" ] ||
+  fault "-o: the file differs from standard output"
 [ "$(stat -c %a "$dir/quorvel.prom")" = 644 ] || fault "-o: mode $(stat -c %a "$dir/quorvel.prom") under umask 022"
 only quorvel.prom
 

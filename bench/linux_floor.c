@@ -138,7 +138,8 @@ static int stats(const char *ifname) {
   size_t nest = NLMSG_ALIGN(r.h.nlmsg_len);
   put(&r, ETHTOOL_A_STATS_GROUPS | NLA_F_NESTED, NULL, 0);
   put(&r, ETHTOOL_A_BITSET_NOMASK, NULL, 0);
-  uint32_t size = __ETHTOOL_STATS_CNT, value = (1u << ETHTOOL_STATS_ETH_MAC) | (1u << ETHTOOL_STATS_RMON);
+  uint32_t size = __ETHTOOL_STATS_CNT,
+           value = (1u << ETHTOOL_STATS_ETH_MAC) | (1u << ETHTOOL_STATS_RMON);
   put(&r, ETHTOOL_A_BITSET_SIZE, &size, 4);
   put(&r, ETHTOOL_A_BITSET_VALUE, &value, 4);
   ((struct nlattr *)((unsigned char *)&r + nest))->nla_len = (uint16_t)(r.h.nlmsg_len - nest);

@@ -13,8 +13,8 @@
 #include "modules.h"
 #include "netlink.h"
 #include "ops.h"
-#include "store.h"
 #include "reason.h"
+#include "store.h"
 #include "sysfs.h"
 
 namespace {

@@ -25,9 +25,11 @@ const char *reason() {
   return r && *r ? r : nullptr;
 }
 
+const char *name() { return quorvel_backend_name ? quorvel_backend_name() : nullptr; }
+
 int version() {
   json::str("version", QUORVEL_VERSION);
-  const char *name = quorvel_backend_name ? quorvel_backend_name() : nullptr;
+  const char *name = backend::name();
   if (!name) {
     out::line("quorvel " QUORVEL_VERSION);
     return 0;

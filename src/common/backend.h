@@ -8,6 +8,9 @@ namespace qv::backend {
 // Why the last platform operation failed, or null.
 const char *reason();
 
+// The name the backend gives itself ("linux"), or null.
+const char *name();
+
 // --version: "quorvel VERSION", and on a backend that names itself
 // " (NAME backend, CONFIG)".
 int version();

@@ -5,13 +5,10 @@
 #include <string.h>
 #include <time.h>
 
+#include "common/backend.h"
 #include "common/json.h"
 #include "common/out.h"
 #include "common/text.h"
-
-// The Linux backend names itself; the simulator and the maker's libraries
-// do not, and the address is then null.
-extern "C" const char *quorvel_backend_name(void) __attribute__((weak));
 
 namespace qv::prom {
 
@@ -386,7 +383,9 @@ void print_family(unsigned first) {
 
 // The families of the run itself.
 void print_run() {
-  const char *backend = quorvel_backend_name ? quorvel_backend_name() : nullptr;
+  // The Linux backend names itself; the simulator and the maker's libraries
+  // do not.
+  const char *backend = qv::backend::name();
   if (!backend || *backend == '\0') backend = "unnamed";
   // The backend's name escaped as any label is.
   s.from = s.used = kTextMax;
